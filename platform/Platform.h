@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The few operating-system services the plug-in needs, behind one small interface so the rest
+// of the code never asks which system it runs on. Paths and names are UTF-8.
+namespace platform
+{
+    // Environment variable that replaces the per-user data folder (tests point it at a
+    // temporary folder so they never touch the real one).
+    constexpr const char* dataFolderOverrideVariable = "QUORVANE_DATA_DIR";
+
+    // The maker's per-user data folder: the user application-data folder plus "Quorvane",
+    // or the override above when it is set and not empty. The folder is not created.
+    std::string userDataFolder();
+
+    // Last-write time of a regular file in milliseconds since 1970, with sub-second
+    // resolution; 0 when the file is missing, unreadable or not a regular file.
+    std::int64_t fileLastWriteTimeMs (const std::string& path);
+
+    // Login name of the user running the process; empty when it cannot be found.
+    std::string userName();
+
+    // Monotonic millisecond counter; wraps after about 49.7 days like the system's own.
+    std::uint32_t millisecondCounter();
+}

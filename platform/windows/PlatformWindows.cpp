@@ -1,0 +1,72 @@
+#include "platform/Platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <lmcons.h>
+#include <shlobj.h>
+#include <mmsystem.h>
+
+namespace platform
+{
+    namespace
+    {
+        std::string toUtf8 (const wchar_t* text)
+        {
+            const int bytes = WideCharToMultiByte (CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            if (bytes <= 1)
+                return {};
+            std::string result (static_cast<size_t> (bytes - 1), '\0');
+            WideCharToMultiByte (CP_UTF8, 0, text, -1, result.data(), bytes, nullptr, nullptr);
+            return result;
+        }
+
+        std::wstring toWide (const std::string& text)
+        {
+            const int chars = MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+            if (chars <= 1)
+                return {};
+            std::wstring result (static_cast<size_t> (chars - 1), L'\0');
+            MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, result.data(), chars);
+            return result;
+        }
+    }
+
+    std::string userDataFolder()
+    {
+        wchar_t root[32768] {};
+        if (GetEnvironmentVariableW (L"QUORVANE_DATA_DIR", root, 32768) > 0)
+            return toUtf8 (root);
+
+        wchar_t appData[MAX_PATH] {};
+        if (SHGetFolderPathW (nullptr, CSIDL_APPDATA, nullptr, 0, appData) != S_OK)
+            return {};
+
+        return toUtf8 (appData) + "\\Quorvane";
+    }
+
+    std::int64_t fileLastWriteTimeMs (const std::string& path)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data {};
+        if (path.empty() || ! GetFileAttributesExW (toWide (path).c_str(), GetFileExInfoStandard, &data)
+            || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return 0;
+
+        ULARGE_INTEGER t {};
+        t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+        t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+        // FILETIME counts 100 ns steps since 1601.
+        return static_cast<std::int64_t> ((t.QuadPart - 116444736000000000ull) / 10000ull);
+    }
+
+    std::string userName()
+    {
+        wchar_t name[UNLEN + 1] {};
+        DWORD size = UNLEN + 1;
+        return GetUserNameW (name, &size) ? toUtf8 (name) : std::string();
+    }
+
+    std::uint32_t millisecondCounter()
+    {
+        return static_cast<std::uint32_t> (timeGetTime());
+    }
+}

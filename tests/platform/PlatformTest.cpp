@@ -1,0 +1,111 @@
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+    class ScopedEnv
+    {
+    public:
+        ScopedEnv (const char* nameIn, const char* value) : name (nameIn)
+        {
+            if (const char* old = std::getenv (name))
+            {
+                previous = old;
+                had = true;
+            }
+
+            if (value != nullptr)
+                setenv (name, value, 1);
+            else
+                unsetenv (name);
+        }
+
+        ~ScopedEnv()
+        {
+            if (had)
+                setenv (name, previous.c_str(), 1);
+            else
+                unsetenv (name);
+        }
+
+    private:
+        const char* name;
+        std::string previous;
+        bool had = false;
+    };
+
+    void writeFile (const std::string& path, const std::string& text)
+    {
+        std::ofstream (path, std::ios::binary) << text;
+    }
+
+    void setModificationTime (const std::string& path, time_t seconds, long nanoseconds)
+    {
+        const timespec times[2] { { seconds, nanoseconds }, { seconds, nanoseconds } };
+        ASSERT_EQ (utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+}
+
+TEST (PlatformTest, DataFolderFollowsOverrideAndOtherwiseHomeConfig)
+{
+    {
+        ScopedEnv root (platform::dataFolderOverrideVariable, "/tmp/some where/Quorvane");
+        EXPECT_EQ (platform::userDataFolder(), "/tmp/some where/Quorvane");
+    }
+    {
+        ScopedEnv root (platform::dataFolderOverrideVariable, "");
+        ScopedEnv home ("HOME", "/home/tester");
+        EXPECT_EQ (platform::userDataFolder(), "/home/tester/.config/Quorvane");
+    }
+}
+
+TEST (PlatformTest, TestsRunInATemporaryDataFolder)
+{
+    const char* root = std::getenv (platform::dataFolderOverrideVariable);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (platform::userDataFolder(), root);
+    EXPECT_EQ (platform::userDataFolder().find (std::getenv ("HOME") != nullptr ? std::string (std::getenv ("HOME")) + "/.config" : "~"),
+               std::string::npos);
+}
+
+TEST (PlatformTest, LastWriteTimeHasMillisecondsAndIsZeroForNonFiles)
+{
+    testing_support::TempFolder folder;
+    const auto file = folder.child ("settings.conf");
+    writeFile (file, "x");
+
+    setModificationTime (file, 1700000000, 123456789);
+    EXPECT_EQ (platform::fileLastWriteTimeMs (file), 1700000000123LL);
+
+    // Two writes within one second must still be told apart.
+    setModificationTime (file, 1700000000, 987000000);
+    EXPECT_EQ (platform::fileLastWriteTimeMs (file), 1700000000987LL);
+
+    EXPECT_EQ (platform::fileLastWriteTimeMs (folder.child ("missing.conf")), 0);
+    EXPECT_EQ (platform::fileLastWriteTimeMs (folder.path()), 0);
+    EXPECT_EQ (platform::fileLastWriteTimeMs (""), 0);
+}
+
+TEST (PlatformTest, UserNameIsTheLoginName)
+{
+    EXPECT_FALSE (platform::userName().empty());
+}
+
+TEST (PlatformTest, MillisecondCounterAdvances)
+{
+    const auto start = platform::millisecondCounter();
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    const auto elapsed = static_cast<std::uint32_t> (platform::millisecondCounter() - start);
+    EXPECT_GE (elapsed, 19u);
+    EXPECT_LT (elapsed, 5000u);
+}
