@@ -109,3 +109,24 @@ TEST (PlatformTest, MillisecondCounterAdvances)
     EXPECT_GE (elapsed, 19u);
     EXPECT_LT (elapsed, 5000u);
 }
+
+#include "support/AllocationCounter.h"
+
+#include <memory>
+#include <vector>
+
+TEST (AllocationCounterTest, CountsOnlyTheCallingThreadsAllocations)
+{
+    testing_support::ScopedAllocationCounter counter;
+    EXPECT_EQ (counter.count(), 0u);
+
+    auto one = std::make_unique<int> (1);
+    std::vector<double> some (100);
+    EXPECT_EQ (counter.count(), 2u);
+
+    std::thread other ([] { auto elsewhere = std::make_unique<int> (2); });
+    const auto beforeJoin = counter.count();
+    other.join();
+    // Starting a thread may allocate here, but the other thread's allocation is not counted.
+    EXPECT_LE (counter.count() - beforeJoin, 0u);
+}
