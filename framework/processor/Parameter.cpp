@@ -476,7 +476,7 @@ bool Parameter::fillSnapRange (const juce::String& rest)
     if (highToken.isNotEmpty() && ! parseText (highToken, hi))
         hi = visibleMaximum;
 
-    // Adds values until the end, refusing a specification that would run past the cap.
+    // Adds values until the end, refusing a snap definition that would run past the cap.
     auto addNormalisedSteps = [this] (float from, float to, float step)
     {
         if (from > to)

@@ -141,7 +141,7 @@ public:
 
     // Either a comma-separated list of values or ":low:high:step" (step ending in "S" for a
     // number of equal normalised segments, in "L" for a plain step whatever the mapping).
-    // A specification that would never end or give more than maxSnapValues values is refused
+    // A snap definition that would never end or give more than maxSnapValues values is refused
     // and the default list is built instead.
     virtual void setSnapValues (const juce::String& spec);
     virtual juce::String getSnapValuesText() const;
@@ -177,7 +177,7 @@ protected:
     // Installs a breakpoint curve; only while the parameter is being built, before it is shared.
     void setCurve (std::vector<CurvePoint> points);
 
-    // Fills snapValues from a specification; false (and an empty list) when it is refused.
+    // Fills snapValues from a snap definition; false (and an empty list) when it is refused.
     bool fillSnapValues (const juce::String& spec);
 
     juce::String typeName;
