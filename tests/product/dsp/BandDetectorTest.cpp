@@ -55,6 +55,8 @@ namespace
         std::uint32_t align[3];
     };
 
+    void PrintTo (const LatencyCase& c, std::ostream* os) { *os << c.rate << "Hz"; }
+
     class Latencies : public testing::TestWithParam<LatencyCase> {};
 }
 
@@ -99,6 +101,8 @@ namespace
         double rate, hz;
         double ripple;   // allowed peak deviation from the mean, relative
     };
+
+    void PrintTo (const SineCase& c, std::ostream* os) { *os << c.hz << "Hz_at_" << c.rate << "Hz"; }
 
     class SteadySines : public testing::TestWithParam<SineCase> {};
 }

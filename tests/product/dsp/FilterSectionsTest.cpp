@@ -81,6 +81,12 @@ namespace
         double f, q, gain;
     };
 
+    void PrintTo (const CookbookCase& c, std::ostream* os)
+    {
+        const char* names[] = { "lowPass", "highPass", "highShelf" };
+        *os << names[(int) c.kind] << "_f" << c.f << "_q" << c.q << "_gain" << c.gain;
+    }
+
     class CookbookDesigns : public testing::TestWithParam<CookbookCase> {};
 }
 
@@ -372,6 +378,11 @@ namespace
         double inputs[3];
         bool passes[3];   // whether each input comes out unchanged
     };
+
+    void PrintTo (const FollowerCase& c, std::ostream* os)
+    {
+        *os << (c.instantFall ? "min" : "max") << "_from" << c.previous << "_" << c.inputs[0] << "_" << c.inputs[1] << "_" << c.inputs[2];
+    }
 
     class Followers : public testing::TestWithParam<FollowerCase> {};
 }
