@@ -2,6 +2,7 @@
 
 #include "product/dsp/SampleTypes.h"
 
+#include <algorithm>
 #include <vector>
 
 // The coefficients of one second-order section. The feedback coefficients are stored negated
@@ -115,6 +116,17 @@ public:
         sections.reserve (reservedSections);
         sections.emplace_back();
     }
+
+    // A copy keeps the reserved room, so redesigning it does not allocate either.
+    FilterCascade (const FilterCascade& other)
+    {
+        sections.reserve (std::max ((size_t) reservedSections, other.sections.size()));
+        sections = other.sections;
+    }
+
+    FilterCascade (FilterCascade&&) noexcept = default;
+    FilterCascade& operator= (const FilterCascade&) = default;
+    FilterCascade& operator= (FilterCascade&&) noexcept = default;
 
     int size() const noexcept { return (int) sections.size(); }
 

@@ -3,11 +3,17 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// The plain form can be forced with VELUNOR_SSE2=0 (its tests do).
+#ifndef VELUNOR_SSE2
+ #if defined(__SSE2__) || defined(_M_X64)
+  #define VELUNOR_SSE2 1
+ #else
+  #define VELUNOR_SSE2 0
+ #endif
+#endif
+
+#if VELUNOR_SSE2
  #include <emmintrin.h>
- #define VELUNOR_SSE2 1
-#else
- #define VELUNOR_SSE2 0
 #endif
 
 // One stereo sample: two lanes (left and right, or mid and side) that share coefficients and

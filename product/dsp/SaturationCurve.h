@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/processor/Decibels.h"
+
 namespace saturation_detail
 {
     constexpr double power (double x, int n) noexcept
@@ -74,3 +76,11 @@ struct SaturationCurve
 // at the centre fc, limited to 100 ... 10000 Hz: f / (ERB (f) * bw), times pi/2 for shape 0
 // (Bell) and pi/3 for any other shape (Flat Top).
 double bandQFromBandwidth (double bw, double fc, int shape) noexcept;
+
+// The -60 dB gain floor, computed once: decibelsToGain (-60), which is 0.0009999999999999985
+// rather than exactly 0.001, so comparisons against it use this value.
+inline double gainFloor() noexcept
+{
+    static const double floor = decibelsToGain (-60.0);
+    return floor;
+}

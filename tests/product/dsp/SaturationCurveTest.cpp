@@ -111,3 +111,8 @@ TEST (BandQ, ErbIsTheRoundedGlasbergMooreBandwidth)
         EXPECT_NEAR (erb / published, 1.0, 6e-4) << f;
     }
 }
+
+TEST (SaturationCurve, GainFloorIsTheComputedMinusSixtyDecibels)
+{
+    EXPECT_EQ (gainFloor(), 0.0009999999999999985);
+}
