@@ -64,16 +64,36 @@ inline bool operator!= (const S_Sample& a, const S_Sample& b) noexcept { return 
 // Per-lane helpers, written for both sample types so templates stay branch-free. A double is a
 // single lane; an S_Sample decides and computes each lane on its own.
 
+// The selections are masks, not branches: the followers' decisions follow the signal, which
+// a branch predictor cannot.
+#if VELUNOR_SSE2
 // a < b ? a : b per lane (the order of the SSE2 minimum: b when either is NaN).
-inline double sampleMin (double a, double b) noexcept { return a < b ? a : b; }
+inline double sampleMin (double a, double b) noexcept { return _mm_cvtsd_f64 (_mm_min_sd (_mm_set_sd (a), _mm_set_sd (b))); }
 // a > b ? a : b per lane.
+inline double sampleMax (double a, double b) noexcept { return _mm_cvtsd_f64 (_mm_max_sd (_mm_set_sd (a), _mm_set_sd (b))); }
+
+// Per lane: a < b ? ifLess : otherwise.
+inline double selectLess (double a, double b, double ifLess, double otherwise) noexcept
+{
+    const auto mask = _mm_cmplt_sd (_mm_set_sd (a), _mm_set_sd (b));
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (ifLess)), _mm_andnot_pd (mask, _mm_set_sd (otherwise))));
+}
+
+// Per lane: a > b ? ifGreater : otherwise.
+inline double selectGreater (double a, double b, double ifGreater, double otherwise) noexcept
+{
+    const auto mask = _mm_cmplt_sd (_mm_set_sd (b), _mm_set_sd (a));
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (ifGreater)), _mm_andnot_pd (mask, _mm_set_sd (otherwise))));
+}
+#else
+inline double sampleMin (double a, double b) noexcept { return a < b ? a : b; }
 inline double sampleMax (double a, double b) noexcept { return a > b ? a : b; }
+inline double selectLess (double a, double b, double ifLess, double otherwise) noexcept { return a < b ? ifLess : otherwise; }
+inline double selectGreater (double a, double b, double ifGreater, double otherwise) noexcept { return a > b ? ifGreater : otherwise; }
+#endif
+
 inline double sampleSqrt (double a) noexcept { return std::sqrt (a); }
 inline double samplePow (double a, double exponent) noexcept { return std::pow (a, exponent); }
-// Per lane: a < b ? ifLess : otherwise.
-inline double selectLess (double a, double b, double ifLess, double otherwise) noexcept { return a < b ? ifLess : otherwise; }
-// Per lane: a > b ? ifGreater : otherwise.
-inline double selectGreater (double a, double b, double ifGreater, double otherwise) noexcept { return a > b ? ifGreater : otherwise; }
 // Reductions over the lanes of one sample.
 inline double lanesMin (double a) noexcept { return a; }
 inline double lanesMax (double a) noexcept { return a; }
