@@ -40,13 +40,23 @@ struct DynamicShelf
             components[k].process (c[k], n);
         }
 
-        for (int i = 0; i < n; ++i)
+        if (lowShelf)
         {
-            const T g = gain[i];
-            const T u = samplePow (g, 1.0 / 3.0);
-            const T u2 = u * u;
-            block.data[i] = lowShelf ? g * c[0][i] + u2 * c[1][i] + u * c[2][i] + c[3][i]
-                                     : c[0][i] + u * c[1][i] + u2 * c[2][i] + g * c[3][i];
+            for (int i = 0; i < n; ++i)
+            {
+                const T g = gain[i];
+                const T u = samplePow (g, 1.0 / 3.0);
+                block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const T g = gain[i];
+                const T u = samplePow (g, 1.0 / 3.0);
+                block.data[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
+            }
         }
     }
 
