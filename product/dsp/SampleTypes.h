@@ -3,17 +3,23 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// The plain form can be forced with VELUNOR_SSE2=0 (its tests do).
+#ifndef VELUNOR_SSE2
+ #if defined(__SSE2__) || defined(_M_X64)
+  #define VELUNOR_SSE2 1
+ #else
+  #define VELUNOR_SSE2 0
+ #endif
+#endif
+
+#if VELUNOR_SSE2
  #include <emmintrin.h>
- #define VELUNOR_SSE2 1
-#else
- #define VELUNOR_SSE2 0
 #endif
 
 // One stereo sample: two lanes (left and right, or mid and side) that share coefficients and
 // keep separate filter states. Laid out as two adjacent doubles so every operation maps onto
-// one SSE2 register; the operators are written lane by lane on plain members, which the
-// compiler keeps in that register.
+// one SSE2 register. Every operation is IEEE per lane, exactly as the same operation on a
+// double, so a two-lane filter fed equal lanes gives the one-lane result bit for bit.
 struct alignas (16) S_Sample
 {
     double left = 0.0, right = 0.0;
@@ -26,14 +32,21 @@ struct alignas (16) S_Sample
    #if VELUNOR_SSE2
     S_Sample (__m128d v) noexcept { _mm_store_pd (&left, v); }
     __m128d vec() const noexcept { return _mm_load_pd (&left); }
-   #endif
 
+    S_Sample& operator+= (const S_Sample& o) noexcept { return *this = _mm_add_pd (vec(), o.vec()); }
+    S_Sample& operator-= (const S_Sample& o) noexcept { return *this = _mm_sub_pd (vec(), o.vec()); }
+    S_Sample& operator*= (const S_Sample& o) noexcept { return *this = _mm_mul_pd (vec(), o.vec()); }
+    S_Sample& operator/= (const S_Sample& o) noexcept { return *this = _mm_div_pd (vec(), o.vec()); }
+    S_Sample& operator*= (double s) noexcept { return *this = _mm_mul_pd (vec(), _mm_set1_pd (s)); }
+    S_Sample& operator/= (double s) noexcept { return *this = _mm_div_pd (vec(), _mm_set1_pd (s)); }
+   #else
     S_Sample& operator+= (const S_Sample& o) noexcept { left += o.left; right += o.right; return *this; }
     S_Sample& operator-= (const S_Sample& o) noexcept { left -= o.left; right -= o.right; return *this; }
     S_Sample& operator*= (const S_Sample& o) noexcept { left *= o.left; right *= o.right; return *this; }
     S_Sample& operator/= (const S_Sample& o) noexcept { left /= o.left; right /= o.right; return *this; }
     S_Sample& operator*= (double s) noexcept { left *= s; right *= s; return *this; }
     S_Sample& operator/= (double s) noexcept { left /= s; right /= s; return *this; }
+   #endif
 };
 
 inline S_Sample operator+ (S_Sample a, const S_Sample& b) noexcept { return a += b; }
@@ -47,6 +60,89 @@ inline S_Sample operator- (const S_Sample& a) noexcept { return { -a.left, -a.ri
 inline bool operator== (const S_Sample& a, const S_Sample& b) noexcept { return a.left == b.left && a.right == b.right; }
 inline bool operator!= (const S_Sample& a, const S_Sample& b) noexcept { return ! (a == b); }
 
+//==============================================================================
+// Per-lane helpers, written for both sample types so templates stay branch-free. A double is a
+// single lane; an S_Sample decides and computes each lane on its own.
+
+// The selections are masks, not branches: the followers' decisions follow the signal, which
+// a branch predictor cannot.
+#if VELUNOR_SSE2
+// a < b ? a : b per lane (the order of the SSE2 minimum: b when either is NaN).
+inline double sampleMin (double a, double b) noexcept { return _mm_cvtsd_f64 (_mm_min_sd (_mm_set_sd (a), _mm_set_sd (b))); }
+// a > b ? a : b per lane.
+inline double sampleMax (double a, double b) noexcept { return _mm_cvtsd_f64 (_mm_max_sd (_mm_set_sd (a), _mm_set_sd (b))); }
+
+// Per lane: a < b ? ifLess : otherwise.
+inline double selectLess (double a, double b, double ifLess, double otherwise) noexcept
+{
+    const auto mask = _mm_cmplt_sd (_mm_set_sd (a), _mm_set_sd (b));
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (ifLess)), _mm_andnot_pd (mask, _mm_set_sd (otherwise))));
+}
+
+// Per lane: a > b ? ifGreater : otherwise.
+inline double selectGreater (double a, double b, double ifGreater, double otherwise) noexcept
+{
+    const auto mask = _mm_cmplt_sd (_mm_set_sd (b), _mm_set_sd (a));
+    return _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (mask, _mm_set_sd (ifGreater)), _mm_andnot_pd (mask, _mm_set_sd (otherwise))));
+}
+#else
+inline double sampleMin (double a, double b) noexcept { return a < b ? a : b; }
+inline double sampleMax (double a, double b) noexcept { return a > b ? a : b; }
+inline double selectLess (double a, double b, double ifLess, double otherwise) noexcept { return a < b ? ifLess : otherwise; }
+inline double selectGreater (double a, double b, double ifGreater, double otherwise) noexcept { return a > b ? ifGreater : otherwise; }
+#endif
+
+inline double sampleSqrt (double a) noexcept { return std::sqrt (a); }
+inline double samplePow (double a, double exponent) noexcept { return std::pow (a, exponent); }
+// Reductions over the lanes of one sample.
+inline double lanesMin (double a) noexcept { return a; }
+inline double lanesMax (double a) noexcept { return a; }
+inline double lanesMean (double a) noexcept { return a; }
+
+#if VELUNOR_SSE2
+inline S_Sample sampleMin (const S_Sample& a, const S_Sample& b) noexcept { return _mm_min_pd (a.vec(), b.vec()); }
+inline S_Sample sampleMax (const S_Sample& a, const S_Sample& b) noexcept { return _mm_max_pd (a.vec(), b.vec()); }
+inline S_Sample sampleSqrt (const S_Sample& a) noexcept { return _mm_sqrt_pd (a.vec()); }
+
+inline S_Sample selectLess (const S_Sample& a, const S_Sample& b, const S_Sample& ifLess, const S_Sample& otherwise) noexcept
+{
+    const auto mask = _mm_cmplt_pd (a.vec(), b.vec());
+    return _mm_or_pd (_mm_and_pd (mask, ifLess.vec()), _mm_andnot_pd (mask, otherwise.vec()));
+}
+
+inline S_Sample selectGreater (const S_Sample& a, const S_Sample& b, const S_Sample& ifGreater, const S_Sample& otherwise) noexcept
+{
+    const auto mask = _mm_cmpgt_pd (a.vec(), b.vec());
+    return _mm_or_pd (_mm_and_pd (mask, ifGreater.vec()), _mm_andnot_pd (mask, otherwise.vec()));
+}
+#else
+inline S_Sample sampleMin (const S_Sample& a, const S_Sample& b) noexcept { return { sampleMin (a.left, b.left), sampleMin (a.right, b.right) }; }
+inline S_Sample sampleMax (const S_Sample& a, const S_Sample& b) noexcept { return { sampleMax (a.left, b.left), sampleMax (a.right, b.right) }; }
+inline S_Sample sampleSqrt (const S_Sample& a) noexcept { return { std::sqrt (a.left), std::sqrt (a.right) }; }
+
+inline S_Sample selectLess (const S_Sample& a, const S_Sample& b, const S_Sample& ifLess, const S_Sample& otherwise) noexcept
+{
+    return { selectLess (a.left, b.left, ifLess.left, otherwise.left),
+             selectLess (a.right, b.right, ifLess.right, otherwise.right) };
+}
+
+inline S_Sample selectGreater (const S_Sample& a, const S_Sample& b, const S_Sample& ifGreater, const S_Sample& otherwise) noexcept
+{
+    return { selectGreater (a.left, b.left, ifGreater.left, otherwise.left),
+             selectGreater (a.right, b.right, ifGreater.right, otherwise.right) };
+}
+#endif
+
+inline S_Sample samplePow (const S_Sample& a, double exponent) noexcept
+{
+    return { std::pow (a.left, exponent), std::pow (a.right, exponent) };
+}
+
+inline double lanesMin (const S_Sample& a) noexcept { return sampleMin (a.left, a.right); }
+inline double lanesMax (const S_Sample& a) noexcept { return sampleMax (a.left, a.right); }
+inline double lanesMean (const S_Sample& a) noexcept { return (a.left + a.right) * 0.5; }
+
+//==============================================================================
 // A block of at most 32 frames of audio (one spare slot), with its count.
 template <typename T>
 struct SampleBlock
@@ -65,4 +161,54 @@ struct SampleBlock
 
     T& operator[] (int i) noexcept { return data[i]; }
     const T& operator[] (int i) const noexcept { return data[i]; }
+
+    // Element-wise over the first count elements; the other slots are left alone.
+    SampleBlock& operator+= (const SampleBlock& o) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] += o.data[i];
+        return *this;
+    }
+
+    SampleBlock& operator-= (const SampleBlock& o) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] -= o.data[i];
+        return *this;
+    }
+
+    SampleBlock& operator*= (const SampleBlock& o) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] *= o.data[i];
+        return *this;
+    }
+
+    SampleBlock& operator*= (double s) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] *= s;
+        return *this;
+    }
 };
+
+// A new block: every slot zero, the count of the left operand, its first count elements computed.
+template <typename T>
+SampleBlock<T> operator+ (const SampleBlock<T>& a, const SampleBlock<T>& b) noexcept
+{
+    SampleBlock<T> r;
+    r.count = a.count;
+    for (int i = 0; i < a.count; ++i)
+        r.data[i] = a.data[i] + b.data[i];
+    return r;
+}
+
+template <typename T>
+SampleBlock<T> operator* (const SampleBlock<T>& a, double s) noexcept
+{
+    SampleBlock<T> r;
+    r.count = a.count;
+    for (int i = 0; i < a.count; ++i)
+        r.data[i] = a.data[i] * s;
+    return r;
+}

@@ -1,0 +1,107 @@
+#include "product/dsp/BandDetector.h"
+#include "product/dsp/DynamicFlatTop.h"
+#include "product/dsp/OnePole.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+// Throughput of the per-sample kernels, in blocks of 32 samples. Items are samples (frames),
+// so the stereo figures count two lanes per item.
+namespace
+{
+    template <typename T>
+    SampleBlock<T> noiseBlock()
+    {
+        std::mt19937 rng (1);
+        std::uniform_real_distribution<double> d (-1.0, 1.0);
+        SampleBlock<T> b;
+        b.count = 32;
+        for (int i = 0; i < 32; ++i)
+            b[i] = T (d (rng));
+        return b;
+    }
+
+    template <typename T>
+    void biquadCascade (benchmark::State& state)
+    {
+        FilterCascade<T> cascade;
+        const BiquadCoefficients c[3] = { designLowPass (0.01, 0.7), designHighPass (0.001, 0.5), designHighShelf (0.05, 0.7, 2.0) };
+        cascade.assign (c, 3);
+        auto block = noiseBlock<T>();
+
+        for (auto _ : state)
+        {
+            cascade.process (block.data, block.count);
+            benchmark::DoNotOptimize (block);
+            block[0] = block[1] * 0.5;   // keep the signal finite and alive
+        }
+
+        state.SetItemsProcessed (state.iterations() * 32);
+    }
+
+    template <typename T>
+    void follower (benchmark::State& state)
+    {
+        OnePole<T> f (designOnePoleLowPass (0.001, true));
+        auto block = noiseBlock<T>();
+
+        for (auto _ : state)
+        {
+            auto copy = block;
+            f.processFollower (copy, true);
+            benchmark::DoNotOptimize (copy);
+        }
+
+        state.SetItemsProcessed (state.iterations() * 32);
+    }
+
+    template <typename T>
+    void bandDetector (benchmark::State& state)
+    {
+        BandDetector<T> d;
+        d.prepare (384000.0);
+        auto in = noiseBlock<T>();
+        SampleBlock<T> out;
+        out.count = 32;
+
+        for (auto _ : state)
+        {
+            d.process (in, out);
+            benchmark::DoNotOptimize (out);
+        }
+
+        state.SetItemsProcessed (state.iterations() * 32);
+    }
+
+    template <typename T>
+    void dynamicFlatTop (benchmark::State& state)
+    {
+        DynamicFlatTop<T> ft;
+        designFlatTop (ft, 1000.0 / 384000.0, 2.0, 384000.0);
+        auto block = noiseBlock<T>();
+        T gains[SampleBlock<T>::capacity];
+        for (auto& g : gains)
+            g = T (1.7);
+
+        for (auto _ : state)
+        {
+            auto copy = block;
+            ft.process (copy, gains);
+            benchmark::DoNotOptimize (copy);
+        }
+
+        state.SetItemsProcessed (state.iterations() * 32);
+    }
+}
+
+BENCHMARK_TEMPLATE (biquadCascade, double);
+BENCHMARK_TEMPLATE (biquadCascade, S_Sample);
+BENCHMARK_TEMPLATE (follower, double);
+BENCHMARK_TEMPLATE (follower, S_Sample);
+BENCHMARK_TEMPLATE (bandDetector, double);
+BENCHMARK_TEMPLATE (bandDetector, S_Sample);
+BENCHMARK_TEMPLATE (dynamicFlatTop, double);
+BENCHMARK_TEMPLATE (dynamicFlatTop, S_Sample);
+
+BENCHMARK_MAIN();
