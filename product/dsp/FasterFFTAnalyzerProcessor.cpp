@@ -121,14 +121,16 @@ void FasterFFTAnalyzerProcessor<T>::AsyncThread::run()
 
     while (! threadShouldExit())
     {
-        // A time-out means no audio arrived: nothing to do.
-        if (! wait (waitTimeoutMs))
-            continue;
+        // Keep going while blocks remain, so none is left waiting for the next pass.
+        bool drained = false;
 
-        // Keep going while blocks remain, so none is left waiting for the next push.
         while (! threadShouldExit() && drainOnce() > 0)
-        {
-        }
+            drained = true;
+
+        // The audio thread never wakes this thread (that would take a lock on it): poll in
+        // short waits while audio or requests arrive, in long ones while nothing does. A
+        // reader's request wakes it at once.
+        wait (drained || analyser.requestFlag.load() != 0 ? waitTimeoutMs : idleWaitTimeoutMs);
     }
 }
 
@@ -190,13 +192,13 @@ template <typename T>
 void FasterFFTAnalyzerProcessor<T>::pushBlock (const SampleBlock<T>& block) noexcept
 {
     thread.ring.push (block);
-    thread.notify();
 }
 
 template <typename T>
 bool FasterFFTAnalyzerProcessor<T>::getSpectrum (SpectrumFrame& out, std::int32_t& lastSerial)
 {
-    requestFlag.exchange (1);
+    if (requestFlag.exchange (1) == 0)
+        thread.notify();
 
     if (lastSerial == serial.load())
         return false;

@@ -30,8 +30,8 @@ public:
     // size clears the analysis window; the serial and the ring are kept.
     void prepare (double sampleRate, double resolutionHz);
 
-    // Audio thread: queues a copy of the block (dropped when the ring is full) and wakes the
-    // worker. Never locks the analyser or allocates.
+    // Audio thread: queues a copy of the block (dropped when the ring is full). Never locks,
+    // wakes a thread or allocates: the worker polls the ring.
     void pushBlock (const SampleBlock<T>& block) noexcept;
 
     // Reader: asks for a new spectrum, and copies the newest one into out when it differs from
@@ -44,7 +44,8 @@ public:
     static constexpr int hannWindow = 3;
     static constexpr int overlapFactor = 4;
 
-    // The worker: drains the ring while woken, sleeps in short waits while idle.
+    // The worker: drains the ring, then waits 10 ms while audio or requests arrive and
+    // 100 ms while nothing does, so an idle analyser costs almost nothing.
     class AsyncThread : public juce::Thread
     {
     public:
@@ -56,6 +57,7 @@ public:
         SampleBlockRing<T> ring;
 
         static constexpr int waitTimeoutMs = 10;
+        static constexpr int idleWaitTimeoutMs = 100;
         static constexpr std::int32_t maxBlocksPerPass = 128;
 
     private:
