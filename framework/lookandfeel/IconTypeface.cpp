@@ -1,0 +1,18 @@
+#include "framework/lookandfeel/IconTypeface.h"
+
+#include "resources/Resources.h"
+
+juce::Typeface::Ptr getIconTypeface()
+{
+    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (
+        BinaryData::fontAwesome_otf, static_cast<size_t> (BinaryData::fontAwesome_otfSize));
+    return typeface;
+}
+
+void drawIconGlyph (juce::Graphics& g, juce::juce_wchar codePoint, float height, juce::Rectangle<float> area)
+{
+    juce::Font font (getIconTypeface());
+    font.setHeight (height);
+    g.setFont (font);
+    g.drawText (juce::String::charToString (codePoint), area, juce::Justification::centred, false);
+}

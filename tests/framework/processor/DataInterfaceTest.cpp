@@ -1,0 +1,702 @@
+#include "framework/processor/DataInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double millisecondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    }
+
+    // Engine data behind the slots: each value is a 16-element array filled with one number
+    // (generation × 10 + id), so a torn or half-written value shows as unequal elements.
+    // Engine state is touched only under the callback lock, as the processor does.
+    class FakeEngineData : public DataInterface
+    {
+    public:
+        explicit FakeEngineData (const juce::CriticalSection& lock,
+                                 const std::vector<DataSlotDescriptor>& descriptors = {})
+            : DataInterface (lock, descriptors)
+        {
+        }
+
+        struct Serving
+        {
+            int id;
+            std::thread::id thread;
+        };
+
+        juce::var getData (int id) override
+        {
+            {
+                const std::lock_guard<std::mutex> lg (recordLock);
+                servings.push_back ({ id, std::this_thread::get_id() });
+            }
+
+            if (onGetData != nullptr)
+                onGetData (id);
+
+            if (voidFor == id)
+                return {};
+
+            juce::var value;
+
+            for (int i = 0; i < 16; ++i)
+                value.append (generation * 10 + id);
+
+            return value;
+        }
+
+        void setData (int id, const juce::var& value) override
+        {
+            const std::lock_guard<std::mutex> lg (recordLock);
+            controls.emplace_back (id, value);
+        }
+
+        std::vector<Serving> takeServings()
+        {
+            const std::lock_guard<std::mutex> lg (recordLock);
+            return std::exchange (servings, {});
+        }
+
+        std::vector<std::pair<int, juce::var>> getControls()
+        {
+            const std::lock_guard<std::mutex> lg (recordLock);
+            return controls;
+        }
+
+        // Engine state, under the callback lock.
+        int generation = 1;
+        int voidFor = -1;
+        std::function<void (int)> onGetData;
+
+    private:
+        std::mutex recordLock;
+        std::vector<Serving> servings;
+        std::vector<std::pair<int, juce::var>> controls;
+    };
+
+    // Checks a received value is whole and returns its generation.
+    int checkedGeneration (const juce::var& value, int id)
+    {
+        const auto* elements = value.getArray();
+
+        if (elements == nullptr || elements->size() != 16)
+        {
+            ADD_FAILURE() << "slot " << id << " holds no 16-element array";
+            return -1;
+        }
+
+        const int first = static_cast<int> (elements->getReference (0));
+
+        for (const auto& e : *elements)
+            if (static_cast<int> (e) != first)
+            {
+                ADD_FAILURE() << "slot " << id << " holds a torn value";
+                return -1;
+            }
+
+        EXPECT_EQ (first % 10, id);
+        return first / 10;
+    }
+
+    // An "audio thread" in the middle of one long block: it holds the callback lock and, when
+    // serving, answers a waiting editor between its chunks once, then ends the block. A stalled
+    // one holds the lock without serving until released.
+    class BlockingAudioThread
+    {
+    public:
+        enum class Mode
+        {
+            serveOnce,
+            stall
+        };
+
+        BlockingAudioThread (juce::CriticalSection& lock, DataInterface& data, Mode mode)
+            : thread ([this, &lock, &data, mode]
+              {
+                  const juce::ScopedLock sl (lock);
+                  holding.signal();
+                  // A serving thread that never sees the editor wait lets go, so the editor's
+                  // fallback can run and the test can tell the round was missed.
+                  const auto deadline = Clock::now() + std::chrono::seconds (mode == Mode::serveOnce ? 2 : 10);
+
+                  while (! stop.wait (0) && Clock::now() < deadline)
+                  {
+                      if (mode == Mode::serveOnce && data.isReaderWaiting())
+                      {
+                          data.serviceWaitingReader();
+                          return;
+                      }
+
+                      std::this_thread::yield();
+                  }
+              })
+        {
+            holding.wait();
+        }
+
+        ~BlockingAudioThread()
+        {
+            release();
+        }
+
+        void release()
+        {
+            stop.signal();
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        std::thread::id getId() const { return id; }
+
+    private:
+        juce::WaitableEvent holding { true }, stop { true };
+        std::thread thread;
+        const std::thread::id id { thread.get_id() };
+    };
+
+    // The audio thread has to notice a waiting editor within the editor's short wait. On a
+    // loaded machine it can miss it, and the editor then serves itself; such a round proves
+    // nothing about the hand-off and is run again.
+    template <typename Round>
+    void repeatUntilTheAudioThreadServes (Round&& round)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+            if (round())
+                return;
+
+        FAIL() << "the audio thread never noticed the waiting editor";
+    }
+}
+
+//==============================================================================
+TEST (DataInterfaceTest, MessageTagsAreTheirFourCharacterCodes)
+{
+    EXPECT_EQ (DataMessageTags::control, 0x63747230u);
+    EXPECT_EQ (DataMessageTags::request, 0x72657130u);
+    EXPECT_EQ (DataMessageTags::reply, 0x72657030u);
+}
+
+TEST (DataInterfaceTest, KeepsOnlyDescriptorsOfKindZero)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock, { { 0, "spectrum", 1, 2 }, { 3, "ignored", 0, 0 }, { 0, "curves", 0, 0 } });
+
+    EXPECT_EQ (data.getCapacity(), 8192);
+    EXPECT_EQ (data.getNumDataSlots(), 2);
+    EXPECT_EQ (data.getDataSlotName (0), "spectrum");
+    EXPECT_EQ (data.getDataSlotName (1), "curves");
+    EXPECT_EQ (data.getDataSlotName (2), "");
+    EXPECT_EQ (data.getDataSlotName (-1), "");
+}
+
+TEST (DataInterfaceTest, RequestingAgainBeforeServiceReportsItPending)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    EXPECT_FALSE (data.hasPendingRequests());
+    EXPECT_EQ (data.requestData (3), 0);
+    EXPECT_EQ (data.requestData (3), 1);
+    EXPECT_TRUE (data.hasPendingRequests());
+}
+
+TEST (DataInterfaceTest, FreeLockServesEveryRequestOnTheEditorThread)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    for (int id : { 0, 4, 8 })
+        data.requestData (id);
+
+    EXPECT_TRUE (data.receiveReplies());
+    EXPECT_FALSE (data.hasPendingRequests());
+
+    const auto servings = data.takeServings();
+    ASSERT_EQ (servings.size(), 3u);
+
+    for (const auto& s : servings)
+        EXPECT_EQ (s.thread, std::this_thread::get_id());
+
+    for (int id = 0; id < DataInterface::numSlots; ++id)
+    {
+        const bool wanted = (id == 0 || id == 4 || id == 8);
+        EXPECT_EQ (data.isReceived (id), wanted) << id;
+
+        if (wanted)
+        {
+            EXPECT_EQ (checkedGeneration (data.getCachedData (id), id), 1);
+        }
+    }
+
+    // The frame ends: marks are cleared, the values stay.
+    EXPECT_TRUE (data.sendRequests());
+    EXPECT_FALSE (data.isReceived (4));
+    EXPECT_EQ (checkedGeneration (data.getCachedData (4), 4), 1);
+
+    // Nothing requested: nothing served.
+    EXPECT_TRUE (data.receiveReplies());
+    EXPECT_TRUE (data.takeServings().empty());
+}
+
+TEST (DataInterfaceTest, VoidValueConsumesTheRequestAndKeepsThePreviousEntry)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    data.requestData (5);
+    data.receiveReplies();
+    ASSERT_TRUE (data.isReceived (5));
+
+    data.generation = 2;
+    data.voidFor = 5;
+    data.requestData (5);
+    data.receiveReplies();
+
+    EXPECT_FALSE (data.hasPendingRequests());
+    EXPECT_FALSE (data.isReceived (5));
+    EXPECT_EQ (checkedGeneration (data.getCachedData (5), 5), 1);
+}
+
+TEST (DataInterfaceTest, ControlWithoutPeerWaitsForTheCallbackLock)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    std::thread editor;
+
+    {
+        const juce::ScopedLock sl (lock);
+        editor = std::thread ([&data] { data.sendControl ("open"); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_TRUE (data.getControls().empty());
+    }
+
+    editor.join();
+    const auto controls = data.getControls();
+    ASSERT_EQ (controls.size(), 1u);
+    EXPECT_EQ (controls[0].first, 0);
+    EXPECT_EQ (controls[0].second, juce::var ("open"));
+}
+
+//==============================================================================
+TEST (DataInterfaceTest, BusyLockHandsTheRequestsToTheAudioThread)
+{
+    juce::CriticalSection lock;
+
+    repeatUntilTheAudioThreadServes ([&]
+    {
+        FakeEngineData data (lock);
+        BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
+        data.requestData (2);
+        data.requestData (6);
+        EXPECT_TRUE (data.receiveReplies());
+        audio.release();
+
+        const auto servings = data.takeServings();
+
+        if (servings.empty() || servings[0].thread != audio.getId())
+            return false;
+
+        EXPECT_EQ (servings.size(), 2u);
+        EXPECT_EQ (servings.back().thread, audio.getId());
+        EXPECT_TRUE (data.isReceived (2));
+        EXPECT_TRUE (data.isReceived (6));
+        EXPECT_FALSE (data.isReaderWaiting());
+        return true;
+    });
+}
+
+TEST (DataInterfaceTest, StalledAudioThreadLetsTheEditorServeItselfAfterAShortWait)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::stall);
+
+    data.requestData (1);
+    double waitedMs = 0.0;
+    std::thread::id editorId;
+
+    std::thread editor ([&]
+    {
+        editorId = std::this_thread::get_id();
+        const auto start = Clock::now();
+        data.receiveReplies();
+        waitedMs = millisecondsSince (start);
+    });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    audio.release();
+    editor.join();
+
+    // It waited for the lock, not for the long wait that follows a started service.
+    EXPECT_GE (waitedMs, 200.0);
+    EXPECT_LT (waitedMs, static_cast<double> (DataInterface::serviceDoneTimeoutMs));
+    EXPECT_FALSE (data.isReaderWaiting());
+
+    const auto servings = data.takeServings();
+    ASSERT_EQ (servings.size(), 1u);
+    EXPECT_EQ (servings[0].thread, editorId);
+    EXPECT_TRUE (data.isReceived (1));
+}
+
+TEST (DataInterfaceTest, SlowServiceMakesTheEditorServeItselfAndLeavesNoStaleSignal)
+{
+    juce::CriticalSection lock;
+
+    repeatUntilTheAudioThreadServes ([&]
+    {
+        FakeEngineData data (lock);
+        // Round 1: the audio thread starts serving slot 8 but takes longer than the editor's
+        // long wait. Meanwhile slot 2 is asked for again, after the audio thread has passed it.
+        data.onGetData = [&] (int id)
+        {
+            if (id == 8)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (1300));
+                data.requestData (2);
+            }
+        };
+
+        std::thread::id audioId;
+        double waitedMs = 0.0;
+
+        {
+            BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
+            audioId = audio.getId();
+            data.requestData (8);
+
+            const auto start = Clock::now();
+            data.receiveReplies(); // returns once the audio thread lets go of the lock
+            waitedMs = millisecondsSince (start);
+        }
+
+        auto servings = data.takeServings();
+        data.sendRequests();
+
+        if (servings.empty() || servings[0].thread != audioId)
+            return false;
+
+        EXPECT_GE (waitedMs, static_cast<double> (DataInterface::serviceDoneTimeoutMs));
+        EXPECT_EQ (servings.size(), 2u);
+        EXPECT_EQ (servings[0].id, 8);
+        EXPECT_EQ (servings.back().id, 2); // served by the editor after its wait timed out
+        EXPECT_EQ (servings.back().thread, std::this_thread::get_id());
+
+        // Round 2: the audio thread's late signals of round 1 must not let the editor return
+        // before this round's value is delivered.
+        data.onGetData = [] (int id)
+        {
+            if (id == 3)
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        };
+
+        {
+            BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
+            audioId = audio.getId();
+            data.requestData (3);
+            data.receiveReplies();
+            EXPECT_TRUE (data.isReceived (3));
+            EXPECT_EQ (checkedGeneration (data.getCachedData (3), 3), 1);
+        }
+
+        servings = data.takeServings();
+        data.sendRequests();
+        return ! servings.empty() && servings[0].thread == audioId;
+    });
+}
+
+TEST (DataInterfaceTest, EditorFramesAgainstAudioChunksReadOnlyWholeValues)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    std::atomic<bool> running { true };
+
+    // Blocks of 16 chunks under the callback lock; the engine state changes every chunk.
+    std::thread audio ([&]
+    {
+        while (running.load())
+        {
+            {
+                const juce::ScopedLock sl (lock);
+
+                for (int chunk = 0; chunk < 16; ++chunk)
+                {
+                    // A chunk's worth of processing keeps the lock busy most of the time.
+                    const auto chunkEnd = Clock::now() + std::chrono::microseconds (50);
+
+                    while (Clock::now() < chunkEnd)
+                        ++data.generation;
+
+                    data.serviceWaitingReader();
+                }
+            }
+
+            std::this_thread::yield();
+        }
+    });
+
+    std::array<int, DataInterface::numSlots> lastGeneration {};
+    int received = 0;
+
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        data.receiveReplies();
+
+        for (int id = 0; id < DataInterface::numSlots; ++id)
+        {
+            if (! data.isReceived (id))
+                continue;
+
+            const int generation = checkedGeneration (data.getCachedData (id), id);
+            EXPECT_GE (generation, lastGeneration[static_cast<size_t> (id)]);
+            lastGeneration[static_cast<size_t> (id)] = generation;
+            ++received;
+        }
+
+        for (int id = 0; id < DataInterface::numSlots; ++id)
+            data.requestData (id);
+
+        if (frame % 50 == 0)
+            data.sendControl (frame);
+
+        data.sendRequests();
+    }
+
+    running.store (false);
+    audio.join();
+
+    EXPECT_GT (received, 0);
+    EXPECT_EQ (data.getControls().size(), 20u);
+}
+
+//==============================================================================
+namespace
+{
+    // Two one-way queues standing in for a message transport.
+    class InMemoryPeer : public AudioProcessorRemoteDSP::Peer
+    {
+    public:
+        struct Message
+        {
+            juce::uint32 tag;
+            juce::var payload;
+        };
+
+        bool send (juce::uint32 tag, const juce::var& payload) override
+        {
+            ++sendAttempts;
+
+            if (sendAttempts <= failingSends)
+                return false;
+
+            sent.push_back ({ tag, payload });
+            return true;
+        }
+
+        bool receive (juce::uint32& tag, juce::var& payload) override
+        {
+            ++receiveCalls;
+
+            if (inbox.empty())
+                return false;
+
+            tag = inbox.front().tag;
+            payload = inbox.front().payload;
+            inbox.pop_front();
+            return true;
+        }
+
+        std::vector<Message> sent;
+        std::deque<Message> inbox;
+        int failingSends = 0;
+        int sendAttempts = 0;
+        int receiveCalls = 0;
+    };
+
+    juce::var makeArray (std::initializer_list<juce::var> elements)
+    {
+        return juce::Array<juce::var> (elements);
+    }
+}
+
+TEST (DataInterfaceTest, PeerCarriesRequestsAndRepliesBetweenEditorAndProcessor)
+{
+    juce::CriticalSection editorLock, processorLock;
+    FakeEngineData editorSide (editorLock), processorSide (processorLock);
+    InMemoryPeer peer;
+    editorSide.setRemotePeer (&peer);
+    EXPECT_TRUE (editorSide.hasRemotePeer());
+
+    // No pending request: nothing is sent.
+    EXPECT_TRUE (editorSide.sendRequests());
+    EXPECT_TRUE (peer.sent.empty());
+
+    editorSide.requestData (6);
+    editorSide.requestData (4);
+    EXPECT_TRUE (editorSide.sendRequests());
+    ASSERT_EQ (peer.sent.size(), 1u);
+    EXPECT_EQ (peer.sent[0].tag, DataMessageTags::request);
+    EXPECT_EQ (peer.sent[0].payload, makeArray ({ 4, 6 }));
+
+    auto tag = peer.sent[0].tag;
+    auto payload = peer.sent[0].payload;
+    ASSERT_TRUE (processorSide.handleMessage (tag, payload));
+    EXPECT_EQ (tag, DataMessageTags::reply);
+    peer.inbox.push_back ({ tag, payload });
+
+    EXPECT_TRUE (editorSide.receiveReplies());
+    EXPECT_TRUE (editorSide.isReceived (4));
+    EXPECT_TRUE (editorSide.isReceived (6));
+    EXPECT_EQ (checkedGeneration (editorSide.getCachedData (6), 6), 1);
+    EXPECT_FALSE (editorSide.hasPendingRequests());
+    EXPECT_TRUE (editorSide.takeServings().empty()); // nothing served locally
+
+    // No message waiting.
+    EXPECT_FALSE (editorSide.receiveReplies());
+}
+
+TEST (DataInterfaceTest, RequestMessageSkipsElementsThatAreNoIds)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    juce::uint32 tag = DataMessageTags::request;
+    juce::var payload = makeArray ({ 4, "x", 6 });
+    ASSERT_TRUE (data.handleMessage (tag, payload));
+
+    EXPECT_EQ (tag, DataMessageTags::reply);
+    ASSERT_TRUE (payload.isArray());
+    ASSERT_EQ (payload.size(), 4);
+    EXPECT_EQ (static_cast<int> (payload[0]), 4);
+    EXPECT_EQ (checkedGeneration (payload[1], 4), 1);
+    EXPECT_EQ (static_cast<int> (payload[2]), 6);
+    EXPECT_EQ (checkedGeneration (payload[3], 6), 1);
+}
+
+TEST (DataInterfaceTest, MalformedMessagesAreRejectedUntouched)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    const struct
+    {
+        juce::uint32 tag;
+        juce::var payload;
+    } cases[] {
+        { DataMessageTags::control, makeArray ({ 0, 1, 2 }) },
+        { DataMessageTags::control, makeArray ({ 0 }) },
+        { DataMessageTags::control, makeArray ({ "0", 1 }) },
+        { DataMessageTags::control, juce::var (5) },
+        { DataMessageTags::request, juce::var ("4") },
+        { DataMessageTags::reply, makeArray ({ 4, 1 }) },
+        { 0x41424344u, makeArray ({ 0, 1 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto tag = c.tag;
+        auto payload = c.payload;
+        EXPECT_FALSE (data.handleMessage (tag, payload)) << juce::JSON::toString (c.payload);
+        EXPECT_EQ (tag, c.tag);
+        EXPECT_EQ (juce::JSON::toString (payload), juce::JSON::toString (c.payload));
+    }
+
+    EXPECT_TRUE (data.getControls().empty());
+}
+
+TEST (DataInterfaceTest, ControlMessageSetsTheSlotAndIsConsumed)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+
+    juce::uint32 tag = DataMessageTags::control;
+    juce::var payload = makeArray ({ 3, "bands" });
+    ASSERT_TRUE (data.handleMessage (tag, payload));
+
+    EXPECT_EQ (tag, 0u);
+    EXPECT_TRUE (payload.isVoid());
+    const auto controls = data.getControls();
+    ASSERT_EQ (controls.size(), 1u);
+    EXPECT_EQ (controls[0].first, 3);
+    EXPECT_EQ (controls[0].second, juce::var ("bands"));
+}
+
+TEST (DataInterfaceTest, ReplyAppliesOnlyToSlotsStillRequested)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    InMemoryPeer peer;
+    data.setRemotePeer (&peer);
+
+    data.requestData (2);
+    data.requestData (7);
+    peer.inbox.push_back ({ DataMessageTags::reply,
+                            makeArray ({ 2, "two", 5, "five", 11, "eleven", "x", "y", -1, "minus", 7, juce::var(), 2 }) });
+
+    EXPECT_TRUE (data.receiveReplies());
+    EXPECT_TRUE (data.isReceived (2));
+    EXPECT_EQ (data.getCachedData (2), juce::var ("two"));
+    EXPECT_FALSE (data.isReceived (5)); // not requested
+    EXPECT_TRUE (data.getCachedData (5).isVoid());
+    EXPECT_FALSE (data.isReceived (7)); // void value: request consumed, nothing stored
+    EXPECT_FALSE (data.hasPendingRequests());
+
+    // A second reply for slot 2 comes too late: its request is already answered.
+    peer.inbox.push_back ({ DataMessageTags::reply, makeArray ({ 2, "again" }) });
+    EXPECT_TRUE (data.receiveReplies());
+    EXPECT_EQ (data.getCachedData (2), juce::var ("two"));
+
+    // Messages of another kind are taken and dropped.
+    data.requestData (1);
+    peer.inbox.push_back ({ DataMessageTags::request, makeArray ({ 1, "one" }) });
+    EXPECT_TRUE (data.receiveReplies());
+    EXPECT_FALSE (data.isReceived (1));
+    EXPECT_TRUE (data.hasPendingRequests());
+}
+
+TEST (DataInterfaceTest, ControlOverPeerRetriesAHundredTimesThenDrops)
+{
+    juce::CriticalSection lock;
+
+    const struct
+    {
+        int failingSends;
+        int expectedAttempts;
+        bool delivered;
+    } cases[] { { 0, 1, true }, { 2, 3, true }, { 1000, 100, false } };
+
+    for (const auto& c : cases)
+    {
+        FakeEngineData data (lock);
+        InMemoryPeer peer;
+        peer.failingSends = c.failingSends;
+        data.setRemotePeer (&peer);
+
+        data.sendControl (0.5);
+
+        EXPECT_EQ (peer.sendAttempts, c.expectedAttempts);
+        EXPECT_EQ (peer.receiveCalls, c.expectedAttempts - (c.delivered ? 1 : 0)); // replies read between tries
+        ASSERT_EQ (peer.sent.size(), c.delivered ? 1u : 0u);
+
+        if (c.delivered)
+        {
+            EXPECT_EQ (peer.sent[0].tag, DataMessageTags::control);
+            EXPECT_EQ (juce::JSON::toString (peer.sent[0].payload), juce::JSON::toString (makeArray ({ 0, 0.5 })));
+        }
+
+        EXPECT_TRUE (data.getControls().empty()); // the engine side is remote
+    }
+}
