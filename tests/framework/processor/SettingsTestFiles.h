@@ -9,7 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 
-// Raw file access for the settings tests: they play the part of the user and of other processes,
+// Raw file access for the settings tests: they act as the user and as other processes,
 // which edit the files with tools of their own.
 namespace settings_test
 {
