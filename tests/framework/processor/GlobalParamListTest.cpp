@@ -261,7 +261,7 @@ TEST_F (GlobalParamListTest, IdentifierSettlesAfterOneLoadAndSave)
         const auto first = std::stoll (text (list, GlobalParamList::id));
 
         // The value passes through a single-precision position in 0..1 of the range.
-        const auto viaFloat = std::llround (static_cast<double> (static_cast<float> (written / 1.0e8)) * 1.0e8);
+        const auto viaFloat = std::llround (static_cast<double> (static_cast<float> (static_cast<double> (written) / 1.0e8)) * 1.0e8);
         EXPECT_EQ (first, viaFloat);
         EXPECT_LE (std::llabs (first - written), 3);
 
