@@ -25,8 +25,9 @@ class GlobalParamList;
 // automation may arrive on the audio thread; setParameterFromHost serves it with atomics only.
 // The per-index accessors take no lock and allocate nothing: the engine reads through them.
 //
-// Lock order: lock -> presetLock (never the other way round); no operation here takes the
-// processor's callback lock.
+// Lock order: lock -> presetLock (never the other way round); configLock -> presetLock. No
+// operation here holds lock and configLock together (the settings operations take no lock of
+// this class), and none takes the processor's callback lock.
 class ParamController
 {
 public:
