@@ -93,6 +93,13 @@ public:
 
     int getNumParameters() const noexcept           { return params != nullptr ? params->size() : 0; }
 
+    // Reads a typed text for a parameter into its normalised position; false when the text
+    // does not parse (normalised is then unusable).
+    bool parseNormalisedText (int n, const juce::String& text, float& normalised) const
+    {
+        return parameter (n).parseTextNormalised (text, normalised);
+    }
+
     //==============================================================================
     // Edits. An index outside the list changes nothing; a value that is not finite is refused.
 

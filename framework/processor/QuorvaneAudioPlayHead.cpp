@@ -7,10 +7,10 @@ QuorvaneAudioPlayHead::QuorvaneAudioPlayHead (const ReaperConnection& ownerConne
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> QuorvaneAudioPlayHead::getPosition() const
 {
-    if (hostPlayHead == nullptr)
-        return {};
+    if (auto* host = getHostPlayHead())
+        return host->getPosition();
 
-    return hostPlayHead->getPosition();
+    return {};
 }
 
 bool QuorvaneAudioPlayHead::canControlTransport()

@@ -4,10 +4,13 @@
 
 // The play head the processor installs over the host's own: positions come from the host's
 // play head, transport control goes to REAPER when the instance has a REAPER bridge.
+// The host's play head can be replaced while the audio thread reads positions, so the
+// processor keeps one wrapper for its whole life and swaps only the pointer inside.
 class QuorvaneAudioPlayHead : public juce::AudioPlayHead
 {
 public:
-    // hostPlayHead may be null; both must outlive this object.
+    // hostPlayHead may be null; owner must outlive this object, hostPlayHead must stay valid
+    // until it is replaced.
     QuorvaneAudioPlayHead (const ReaperConnection& owner, juce::AudioPlayHead* hostPlayHead) noexcept;
 
     juce::Optional<PositionInfo> getPosition() const override;
@@ -20,11 +23,12 @@ public:
     // Moves the edit cursor (and playback) to a time in seconds.
     virtual void transportSetPosition (double seconds);
 
-    juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead; }
+    juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead.load (std::memory_order_acquire); }
+    void setHostPlayHead (juce::AudioPlayHead* newHostPlayHead) noexcept { hostPlayHead.store (newHostPlayHead, std::memory_order_release); }
 
 private:
     const ReaperConnection& owner;
-    juce::AudioPlayHead* const hostPlayHead;
+    std::atomic<juce::AudioPlayHead*> hostPlayHead;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioPlayHead)
 };

@@ -32,6 +32,26 @@ namespace
             p += std::strlen (p);
     }
 
+    // The framework's parser loops forever on a processing instruction followed by text inside
+    // an element; these files hold none but the XML declaration at the start.
+    bool hasProcessingInstructionAfterDeclaration (const char* p) noexcept
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+
+        if (startsWith (p, "<?xml"))
+        {
+            const char* end = std::strstr (p, "?>");
+
+            if (end == nullptr)
+                return true;
+
+            p = end + 2;
+        }
+
+        return std::strstr (p, "<?") != nullptr;
+    }
+
     // A quick scan of the element structure. It never counts less depth than the parser would
     // reach: it skips exactly what the parser skips (comments, CDATA, processing instructions,
     // quoted attribute values) and counts every other start tag that is not closed by "/>".
@@ -141,9 +161,55 @@ FileStamp getFileStamp (const juce::String& path)
     return stamp;
 }
 
+bool isWellFormedUtf8 (const char* data, size_t numBytes) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (data);
+    const auto* const end = p + numBytes;
+
+    while (p < end)
+    {
+        const unsigned char c = *p++;
+
+        if (c == 0)
+            return false;
+
+        if (c < 0x80)
+            continue;
+
+        int extra = 0;
+        juce::uint32 codePoint = 0, minimum = 0;
+
+        if (c >= 0xc2 && c <= 0xdf)      { extra = 1; codePoint = c & 0x1fu; minimum = 0x80; }
+        else if (c >= 0xe0 && c <= 0xef) { extra = 2; codePoint = c & 0x0fu; minimum = 0x800; }
+        else if (c >= 0xf0 && c <= 0xf4) { extra = 3; codePoint = c & 0x07u; minimum = 0x10000; }
+        else                             return false;
+
+        if (end - p < extra)
+            return false;
+
+        for (int i = 0; i < extra; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (p[i] & 0x3fu);
+        }
+
+        p += extra;
+
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
 {
     if ((juce::int64) text.getNumBytesAsUTF8() > maxSettingsFileBytes)
+        return {};
+
+    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
 
     // A document type declaration is the only way to declare entities or name outside files;
@@ -152,6 +218,9 @@ std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
         return {};
 
     if (nestsTooDeeply (text.toRawUTF8(), maxSettingsNestingDepth))
+        return {};
+
+    if (hasProcessingInstructionAfterDeclaration (text.toRawUTF8()))
         return {};
 
     // Parsed from text, so the document has no input source and can never open another file.

@@ -57,15 +57,22 @@ struct SettingsDocument
     std::unique_ptr<juce::XmlElement> root;
 };
 
-// Reads and parses a settings file. Files that are too large, nested too deeply or that hold a
-// document type declaration or entity declarations are refused (unusable) before parsing, so
-// nothing in a file can make the parser read other files, expand entities or recurse deeply.
+// Reads and parses a settings file. Files that are too large, nested too deeply, not
+// well-formed UTF-8, or that hold a document type declaration, entity declarations or processing
+// instructions besides the XML declaration are refused (unusable) before parsing, so nothing in
+// a file can make the parser read other files, expand entities, recurse deeply or loop forever.
 SettingsDocument readSettingsDocument (const juce::File& file);
 
 // The same, for callers that only need the document element (null when there is none).
 std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& file);
 
-// Parses settings text with the same refusals as readSettingsDocument.
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates, code points above
+// U+10FFFF or zero bytes). The framework's own check lets overlong forms through, and some of
+// its string operations then write past their buffers, so outside text is checked with this.
+bool isWellFormedUtf8 (const char* data, size_t numBytes) noexcept;
+
+// Parses settings text with the same refusals as readSettingsDocument, and refuses text that
+// is not well-formed UTF-8.
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text);
 
 // True when the element is a settings root ("Quorvane", compared ignoring case).

@@ -304,6 +304,8 @@ TEST_F (SettingsStoreTest, UnusableFilesLeaveDefaultsAndAreNeverOverwritten)
                                    "<Quorvane><rendering always_highest_quality=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/></Quorvane>" },
         { "external DTD",         "<!DOCTYPE Quorvane SYSTEM \"secret.dtd\"><Quorvane><rendering always_highest_quality=\"&s;\"/></Quorvane>" },
         { "deeply nested",        deep },
+        { "instruction and text", "<Quorvane><?x?>text<rendering always_highest_quality=\"yes\"/></Quorvane>" },
+        { "overlong UTF-8",       "<Quorvane><rendering always_highest_quality=\"yes\" name=\"\xc1\x87\"/></Quorvane>" },
         { "40 MB",                "<Quorvane><rendering always_highest_quality=\"yes\"/><!--" + std::string (40 << 20, 'x') + "--></Quorvane>" },
     };
 

@@ -1,0 +1,763 @@
+#include "framework/processor/QuorvaneAudioProcessor.h"
+
+#include "framework/processor/NumberText.h"
+#include "framework/processor/ProcessWideCleanup.h"
+#include "framework/processor/ScopedFlushToZero.h"
+#include "framework/processor/SettingsFiles.h"
+#include "framework/processor/SettingsStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+std::set<QuorvaneAudioProcessor*> instanceRegistry;
+juce::CriticalSection instanceRegistryLock;
+
+std::atomic<bool> aaxForceOldStepMode { false };
+std::atomic<bool> aaxUseLegacyPluginId { false };
+
+namespace
+{
+    constexpr int chunkSamples = 32;
+    constexpr int sampleCounterLimit = 1000000000;
+    constexpr int maxUpdatePasses = 3;
+    constexpr int maxNameNumber = 999;
+    constexpr juce::pointer_sized_int vendorAnswer = 0xBEEF;
+    constexpr size_t vendorTextBytes = 256;
+
+    const juce::String renderingSection ("rendering");
+    const juce::String highestQualityKey ("always_highest_quality");
+    const juce::String loadSection ("on_load");
+    const juce::String aaxSteppedKey ("AAX_stepped_force_old_behavior");
+    const juce::String aaxLegacyIdKey ("AAX_useLegacyPluginID");
+}
+
+//==============================================================================
+QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
+                                                const std::vector<DataSlotDescriptor>& descriptors,
+                                                const BusesProperties& buses,
+                                                const std::vector<int>& hostOrder)
+    : juce::AudioProcessor (buses),
+      DataInterface (getCallbackLock(), descriptors),
+      paramController (manager, juce::String (productName) + ".conf"),
+      playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr))
+{
+    if (! hostOrder.empty())
+        paramController.setHostParameterOrder (hostOrder);
+
+    const int count = getNumParameterSlots();
+    hostParameters.reserve (static_cast<size_t> (count));
+
+    // Registered in host order, so the framework's index of each adapter is its host slot.
+    for (int slot = 0; slot < count; ++slot)
+    {
+        const int index = paramController.getParameterIndexForHost (slot);
+        auto adapter = std::make_unique<QuorvaneAudioProcessorParameter> (*this, index);
+        auto* raw = adapter.get();
+        addParameter (adapter.release());
+        hostParameters.push_back (raw);
+
+        if ((parameterAt (index).getFlags() & ParameterFlags::Bypass) != 0)
+            bypassParameter = raw;
+    }
+
+    for (int i = 0; i < count; ++i)
+        if ((parameterAt (i).getFlags() & ParameterFlags::Meta) != 0)
+            urgentParameters.push_back (i);
+
+    globalParams.buildDefaultSnapLists();
+    globalParams.setFile ("global.conf");
+    paramController.setGlobalParams (&globalParams);
+
+    readRenderingSetting();
+    readLoadOptions();
+
+    // The name is chosen and the instance registered in one hold of the lock, so two instances
+    // made at the same time can never pick the same name.
+    const juce::ScopedLock sl (instanceRegistryLock);
+    chooseUniqueName ({});
+    instanceRegistry.insert (this);
+}
+
+QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
+{
+    {
+        const juce::ScopedLock sl (instanceRegistryLock);
+        instanceRegistry.erase (this);
+
+        // The last instance frees the process-wide caches; a later one makes them again.
+        if (instanceRegistry.empty())
+        {
+            ProcessWideCleanup::runAll();
+            SettingsStore::releaseConfig();
+        }
+    }
+
+    reaper.release();
+    latencyUpdater.cancelPendingUpdate();
+    programUpdater.cancelPendingUpdate();
+    juce::AudioProcessor::setPlayHead (nullptr);
+}
+
+void QuorvaneAudioProcessor::readRenderingSetting()
+{
+    juce::String value;
+
+    if (paramController.getConfigValue (renderingSection, highestQualityKey, value) && value.isNotEmpty())
+        alwaysHighestQuality = value == "yes";
+    else
+        paramController.setConfigValue (renderingSection, highestQualityKey, "no");
+}
+
+void QuorvaneAudioProcessor::readLoadOptions()
+{
+    const bool isAax = wrapperType == wrapperType_AAX;
+
+    auto readOption = [&] (const juce::String& key, std::atomic<bool>& option)
+    {
+        juce::String value;
+
+        if (paramController.getConfigValue (loadSection, key, value))
+        {
+            if (isAax)
+                option = NumberText::parseLeadingInteger (value) != 0;
+        }
+        else
+        {
+            paramController.setConfigValue (loadSection, key, "0");
+        }
+    };
+
+    readOption (aaxSteppedKey, aaxForceOldStepMode);
+    readOption (aaxLegacyIdKey, aaxUseLegacyPluginId);
+}
+
+//==============================================================================
+const juce::String QuorvaneAudioProcessor::getName() const
+{
+    return productName;
+}
+
+void QuorvaneAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    updateReaperInstanceName();
+
+    prepared = false;
+    sampleRate = newSampleRate;
+    paramController.setSampleRate (newSampleRate);
+    editorOpenAtPrepare = getActiveEditor() != nullptr;
+
+    {
+        juce::String value;
+        alwaysHighestQuality = paramController.getConfigValue (renderingSection, highestQualityKey, value)
+                                && value == "yes";
+    }
+
+    // Every block converted from single precision goes through this buffer; a larger host
+    // block is processed in slices of this size.
+    const int channels = std::max (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    doubleBuffer.setSize (std::max (channels, 1), std::max (maximumExpectedSamplesPerBlock, 1), false, true, false);
+
+    // The host's play head may have been dropped by releaseResources.
+    playHeadWrapper->setHostPlayHead (hostPlayHead.load());
+
+    sampleCounter = 0;
+    prepared = true;
+}
+
+void QuorvaneAudioProcessor::releaseResources()
+{
+    prepared = false;
+    paramController.getRamps().reset();
+
+    // JUCE's VST3 component stops being the play head without telling a wrapper installed over
+    // it, so positions are not read from it while nothing is prepared.
+    playHeadWrapper->setHostPlayHead (nullptr);
+}
+
+//==============================================================================
+bool QuorvaneAudioProcessor::isBypassedByHostOrParameter() const noexcept
+{
+    // The framework never calls the bypassed variants while a bypass parameter exists.
+    return bypassParameter != nullptr && bypassParameter->getValue() >= 0.5f;
+}
+
+juce::AudioProcessorParameter* QuorvaneAudioProcessor::getBypassParameter() const
+{
+    return bypassParameter;
+}
+
+void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    audioThread = juce::Thread::getCurrentThreadId();
+    processFloatBlock (buffer, midi, isBypassedByHostOrParameter());
+}
+
+void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    audioThread = juce::Thread::getCurrentThreadId();
+    processDoubleSafely (buffer, midi, isBypassedByHostOrParameter());
+}
+
+void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    audioThread = juce::Thread::getCurrentThreadId();
+    processFloatBlock (buffer, midi, true);
+}
+
+void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    audioThread = juce::Thread::getCurrentThreadId();
+    processDoubleSafely (buffer, midi, true);
+}
+
+void QuorvaneAudioProcessor::processDoubleSafely (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
+                                                  bool bypassed) noexcept
+{
+    // An exception must never leave the audio callback into the host.
+    try
+    {
+        processDoubleBlock (buffer, midi, bypassed);
+    }
+    catch (...)
+    {
+        buffer.clear();
+    }
+}
+
+void QuorvaneAudioProcessor::processFloatBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
+    const int sliceCapacity = doubleBuffer.getNumSamples();
+    const int total = buffer.getNumSamples();
+
+    if (sliceCapacity <= 0 || total <= 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const int channels = std::min (doubleBuffer.getNumChannels(),
+                                   std::max (getTotalNumInputChannels(), getTotalNumOutputChannels()));
+    const int hostChannels = buffer.getNumChannels();
+
+    for (int start = 0; start < total; start += sliceCapacity)
+    {
+        const int length = std::min (sliceCapacity, total - start);
+
+        // A view of the preallocated buffer: no allocation for any slice length.
+        juce::AudioBuffer<double> slice (doubleBuffer.getArrayOfWritePointers(), std::max (channels, 1), length);
+
+        for (int ch = 0; ch < slice.getNumChannels(); ++ch)
+        {
+            auto* dest = slice.getWritePointer (ch);
+
+            if (ch < hostChannels)
+            {
+                const auto* src = buffer.getReadPointer (ch, start);
+
+                for (int i = 0; i < length; ++i)
+                    dest[i] = static_cast<double> (src[i]);
+            }
+            else
+            {
+                std::fill (dest, dest + length, 0.0);
+            }
+        }
+
+        processDoubleSafely (slice, midi, bypassed);
+
+        for (int ch = 0; ch < std::min (hostChannels, slice.getNumChannels()); ++ch)
+        {
+            const auto* src = slice.getReadPointer (ch);
+            auto* dest = buffer.getWritePointer (ch, start);
+
+            for (int i = 0; i < length; ++i)
+                dest[i] = static_cast<float> (src[i]);
+        }
+
+        // Channels the processor does not have stay silent.
+        for (int ch = slice.getNumChannels(); ch < hostChannels; ++ch)
+            buffer.clear (ch, start, length);
+    }
+}
+
+void QuorvaneAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool)
+{
+}
+
+void QuorvaneAudioProcessor::stateRestored (const juce::XmlElement*)
+{
+}
+
+//==============================================================================
+Parameter& QuorvaneAudioProcessor::parameterAt (int index) const noexcept
+{
+    return paramController.getManager().getParameterOrInvalid (index);
+}
+
+bool QuorvaneAudioProcessor::dispatch (int index)
+{
+    // The bit is cleared before the call, so a value that changes during the call stays pending.
+    if (! parameterAt (index).takeChangeBits (ChangeBits::EngineChange))
+        return false;
+
+    parameterChanged (index);
+    return true;
+}
+
+void QuorvaneAudioProcessor::dispatchUrgentParameters()
+{
+    for (const int index : urgentParameters)
+        dispatch (index);
+}
+
+void QuorvaneAudioProcessor::advanceBlock (int numSamples) noexcept
+{
+    dispatchUrgentParameters();
+
+    sampleCounter += std::max (numSamples, 0);
+
+    if (sampleCounter > sampleCounterLimit)
+        sampleCounter = 0;
+
+    if (const int count = getNumParameterSlots(); count > 0)
+        dispatch ((sampleCounter / chunkSamples) % count);
+
+    serviceWaitingReader();
+}
+
+void QuorvaneAudioProcessor::updateParameters()
+{
+    if (hasRemotePeer())
+        return;
+
+    const ScopedFlushToZero flushToZero;
+
+    dispatchUrgentParameters();
+
+    const int count = getNumParameterSlots();
+    int cap = getBlockSize() / chunkSamples;
+
+    if (cap <= 0 || ! isTransportRunning())
+        cap = count;
+
+    int dispatched = 0;
+
+    for (int pass = 0; pass < maxUpdatePasses && dispatched < cap; ++pass)
+    {
+        bool any = false;
+
+        for (int i = 0; i < count && dispatched < cap; ++i)
+        {
+            if (dispatch (i))
+            {
+                any = true;
+                ++dispatched;
+            }
+        }
+
+        if (! any)
+            break;
+    }
+
+    paramController.takeChangeFlags();
+}
+
+void QuorvaneAudioProcessor::updateAllParameters()
+{
+    if (hasRemotePeer())
+        return;
+
+    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedFlushToZero flushToZero;
+
+    dispatchUrgentParameters();
+
+    for (int i = 0; i < getNumParameterSlots(); ++i)
+        dispatch (i);
+
+    paramController.takeChangeFlags();
+}
+
+bool QuorvaneAudioProcessor::isTransportRunning() const
+{
+    if (auto* bridge = reaper.getBridge())
+        return bridge->isAudioRunning();
+
+    return prepared.load();
+}
+
+//==============================================================================
+QuorvaneAudioProcessor::QuorvaneAudioProcessorParameter* QuorvaneAudioProcessor::getHostParameter (int hostIndex) const noexcept
+{
+    return hostIndex >= 0 && hostIndex < static_cast<int> (hostParameters.size())
+             ? hostParameters[static_cast<size_t> (hostIndex)] : nullptr;
+}
+
+void QuorvaneAudioProcessor::notifyHost (int index, float hostValue)
+{
+    const int hostIndex = paramController.getHostIndexForParameter (index);
+
+    if (getHostParameter (hostIndex) != nullptr)
+        sendParamChangeMessageToListeners (hostIndex, hostValue);
+}
+
+void QuorvaneAudioProcessor::setParameterFromEditor (int index, float normalised)
+{
+    paramController.setParameterWithUndo (index, normalised);
+
+    if (! hasRemotePeer())
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            updateParameters();
+    }
+
+    notifyHost (index, paramController.toHostValue (index, normalised));
+    parameterAt (index).takeChangeBits (ChangeBits::HostChange);
+}
+
+void QuorvaneAudioProcessor::setParameterFromHost (int index, float normalised) noexcept
+{
+    // Host automation may arrive on the audio thread: no undo, no lock that can wait.
+    paramController.setParameterFromHost (index, normalised);
+
+    if (! hasRemotePeer())
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            updateParameters();
+    }
+
+    // The host is not told back of its own change.
+    parameterAt (index).takeChangeBits (ChangeBits::HostChange);
+}
+
+void QuorvaneAudioProcessor::tryUpdateParameters()
+{
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            updateParameters();
+    }
+
+    updateHostDisplay();
+}
+
+void QuorvaneAudioProcessor::flushHostNotifications()
+{
+    {
+        // The audio thread dispatches urgent parameters after every chunk anyway, so the
+        // message thread never waits for it here.
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+        {
+            const ScopedFlushToZero flushToZero;
+            dispatchUrgentParameters();
+        }
+    }
+
+    for (int i = 0; i < getNumParameterSlots(); ++i)
+        if (parameterAt (i).takeChangeBits (ChangeBits::HostChange))
+            notifyHost (i, paramController.toHostValue (i, parameterAt (i).getNormalisedValue()));
+}
+
+void QuorvaneAudioProcessor::beginHostChangeGesture (int index)
+{
+    if (auto* p = getHostParameter (paramController.getHostIndexForParameter (index)))
+        p->beginChangeGesture();
+}
+
+void QuorvaneAudioProcessor::endHostChangeGesture (int index)
+{
+    if (auto* p = getHostParameter (paramController.getHostIndexForParameter (index)))
+        p->endChangeGesture();
+}
+
+void QuorvaneAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality)
+{
+    alwaysHighestQuality = shouldAlwaysUseHighestQuality;
+    paramController.setConfigValue (renderingSection, highestQualityKey, shouldAlwaysUseHighestQuality ? "yes" : "no");
+}
+
+//==============================================================================
+void QuorvaneAudioProcessor::setLatency (int samples)
+{
+    if (samples == publishedLatency.load())
+        return;
+
+    const bool changed = ownLatency.exchange (samples) != samples;
+
+    // The framework's latency and the host's notification belong to the message thread; the
+    // audio thread hands them over.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
+    else
+        latencyUpdater.triggerAsyncUpdate();
+
+    if ((paramController.getChangeFlags() & ParamController::parameterEdited) != 0 && changed)
+        latencyChanged = true;
+}
+
+void QuorvaneAudioProcessor::publishLatency()
+{
+    const int samples = ownLatency.load();
+
+    if (samples == getLatencySamples())
+        return;
+
+    publishedLatency = samples;
+    setLatencySamples (samples);   // tells the host
+}
+
+bool QuorvaneAudioProcessor::takeLatencyChanged (bool clear) noexcept
+{
+    return clear ? latencyChanged.exchange (false) : latencyChanged.load();
+}
+
+//==============================================================================
+int QuorvaneAudioProcessor::getNumPrograms()
+{
+    return std::max (1, paramController.getManager().getNumPresets());
+}
+
+int QuorvaneAudioProcessor::getCurrentProgram()
+{
+    return paramController.getCurrentPresetIndex();
+}
+
+bool QuorvaneAudioProcessor::isOnAudioThread() const noexcept
+{
+    return juce::Thread::getCurrentThreadId() == audioThread.load()
+        && ! juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void QuorvaneAudioProcessor::setCurrentProgram (int index)
+{
+    // Selecting a preset records undo and allocates: from the audio thread it is handed to
+    // the message thread.
+    if (isOnAudioThread())
+    {
+        pendingProgram = index;
+        programUpdater.triggerAsyncUpdate();
+        return;
+    }
+
+    applyProgramChange (index);
+}
+
+void QuorvaneAudioProcessor::applyProgramChange (int index)
+{
+    if (index >= 0)
+        paramController.selectPresetIfAvailable (index);
+
+    const bool selected = index >= 0 && paramController.getCurrentPresetIndex() == index;
+
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            updateParameters();
+    }
+
+    // The host shows the preset's values, not the ones it had before.
+    if (selected)
+        flushHostNotifications();
+}
+
+const juce::String QuorvaneAudioProcessor::getProgramName (int index)
+{
+    return paramController.getPresetName (index);
+}
+
+void QuorvaneAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    paramController.renamePreset (index, newName);
+}
+
+//==============================================================================
+void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    updateReaperInstanceName();
+
+    juce::XmlElement state (stateTag);
+    paramController.writeStateXml (state);
+    HostState::write (state, destination);
+}
+
+void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    updateReaperInstanceName();
+
+    // Anything that is not a usable state restores the reference state only.
+    const auto state = HostState::read (data, sizeInBytes);
+    paramController.restoreState (state.get(), stateTag);
+    stateRestored (state.get());
+}
+
+//==============================================================================
+void QuorvaneAudioProcessor::setPlayHead (juce::AudioPlayHead* newHostPlayHead)
+{
+    // One wrapper for the processor's life: the audio thread may still be reading through it.
+    hostPlayHead = newHostPlayHead;
+    playHeadWrapper->setHostPlayHead (newHostPlayHead);
+    juce::AudioProcessor::setPlayHead (playHeadWrapper.get());
+}
+
+void QuorvaneAudioProcessor::setIHostApplication (Steinberg::FUnknown* hostContext)
+{
+    reaper.setHostContext (hostContext);
+}
+
+void QuorvaneAudioProcessor::handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback)
+{
+    reaper.setHostCallback (std::move (callback), juce::PluginHostType().isReaper());
+}
+
+juce::pointer_sized_int QuorvaneAudioProcessor::handleVstManufacturerSpecific (juce::int32 index,
+                                                                               juce::pointer_sized_int value,
+                                                                               void* ptr, float)
+{
+    const int parameterIndex = value >= 0 && value <= std::numeric_limits<int>::max()
+                                 ? paramController.getParameterIndexForHost (static_cast<int> (value)) : -1;
+
+    const bool isParameter = paramController.getManager().isValidIndex (parameterIndex);
+
+    if (index == 8)
+        return isParameter && parameterAt (parameterIndex).getNumSteps() > 0 ? vendorAnswer : 0;
+
+    if (index == 27)
+    {
+        if (ptr == nullptr)
+            return 0;
+
+        // The host's buffer holds at most 256 bytes: read no further than that.
+        auto* buffer = static_cast<char*> (ptr);
+        const auto length = strnlen (buffer, vendorTextBytes - 1);
+
+        float normalised = 0.0f;
+
+        if (isParameter && isWellFormedUtf8 (buffer, length)
+             && paramController.parseNormalisedText (parameterIndex,
+                                                     juce::String (juce::CharPointer_UTF8 (buffer), juce::CharPointer_UTF8 (buffer + length)),
+                                                     normalised))
+            NumberText::formatFixed (normalised, 6).copyToUTF8 (buffer, vendorTextBytes);
+        else
+            buffer[0] = 0;
+
+        return vendorAnswer;
+    }
+
+    return 0;
+}
+
+//==============================================================================
+bool QuorvaneAudioProcessor::isNameTakenByOther (const juce::String& name) const
+{
+    for (auto* p : instanceRegistry)
+        if (p != this && p->instanceName == name)
+            return true;
+
+    return false;
+}
+
+bool QuorvaneAudioProcessor::chooseUniqueName (const juce::String& name)
+{
+    const auto base = name.isEmpty() ? juce::String (productName) : name;
+
+    for (int n = 1; n <= maxNameNumber; ++n)
+    {
+        const auto candidate = base + " (" + juce::String (n) + ")";
+
+        if (! isNameTakenByOther (candidate))
+        {
+            instanceName = candidate;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void QuorvaneAudioProcessor::setInstanceName (const juce::String& name, bool unique)
+{
+    const juce::ScopedLock sl (instanceRegistryLock);
+
+    if (unique)
+    {
+        // Generated and host-given names keep the naming automatic.
+        chooseUniqueName (name);
+        return;
+    }
+
+    if (! isNameTakenByOther (name))
+    {
+        instanceName = name;
+        automaticNaming = false;
+        return;
+    }
+
+    const int lastBlank = name.lastIndexOfChar (' ');
+
+    // The user's name with a free number instead of the digits after its last blank.
+    if (lastBlank >= 0 && juce::CharacterFunctions::isDigit (name.getLastCharacter())
+         && chooseUniqueName (name.substring (0, lastBlank)))
+        automaticNaming = false;
+}
+
+bool QuorvaneAudioProcessor::isInstanceNameUnused (const juce::String& name) const
+{
+    const juce::ScopedLock sl (instanceRegistryLock);
+
+    for (auto* p : instanceRegistry)
+        if (p->instanceName == name)
+            return false;
+
+    return true;
+}
+
+juce::String QuorvaneAudioProcessor::getInstanceName() const
+{
+    const juce::ScopedLock sl (instanceRegistryLock);
+    return instanceName;
+}
+
+bool QuorvaneAudioProcessor::isAutomaticNaming() const
+{
+    const juce::ScopedLock sl (instanceRegistryLock);
+    return automaticNaming;
+}
+
+void QuorvaneAudioProcessor::updateReaperInstanceName()
+{
+    auto* bridge = reaper.getBridge();
+
+    if (bridge == nullptr || ! isAutomaticNaming())
+        return;
+
+    // REAPER is asked before the registry lock is taken.
+    const auto hostName = bridge->getTakeOrTrackName();
+
+    if (hostName.isEmpty())
+        return;
+
+    const juce::ScopedLock sl (instanceRegistryLock);
+
+    if (automaticNaming)
+        chooseUniqueName (juce::String (productName) + " \"" + hostName + "\"");
+}
+
+void QuorvaneAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    if (properties.name.isEmpty())
+        return;
+
+    const juce::ScopedLock sl (instanceRegistryLock);
+
+    if (automaticNaming)
+        chooseUniqueName (properties.name);
+}

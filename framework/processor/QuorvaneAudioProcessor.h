@@ -1,0 +1,303 @@
+#pragma once
+
+#include "framework/processor/DataInterface.h"
+#include "framework/processor/GlobalParamList.h"
+#include "framework/processor/HostState.h"
+#include "framework/processor/ParamController.h"
+#include "framework/processor/QuorvaneAudioPlayHead.h"
+#include "framework/processor/ReaperConnection.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QuorvaneAudioProcessor;
+
+// Every live processor of this module, from the end of its construction to the start of its
+// destruction, and the lock that guards the set and every instance's name.
+// Lock order: instanceRegistryLock -> the embedded fonts' lock -> configLock.
+extern std::set<QuorvaneAudioProcessor*> instanceRegistry;
+extern juce::CriticalSection instanceRegistryLock;
+
+// The AAX module's compatibility options, read from the settings file by every processor made
+// by the AAX wrapper: report stepped parameters as continuous; register the legacy identifier.
+extern std::atomic<bool> aaxForceOldStepMode;
+extern std::atomic<bool> aaxUseLegacyPluginId;
+
+//==============================================================================
+// The maker's audio-processor base. It owns the parameter coordinator (and through it the
+// parameters), the global settings, the host-facing parameters, the play head over the host's,
+// the REAPER bridge and the instance name, and decides when a parameter change reaches the
+// engine and when the host is told.
+//
+// The engine learns of a change only through parameterChanged, called with the callback lock
+// held: on the audio thread between chunks of a block (advanceBlock), or on another thread that
+// could take the lock without waiting. A parameter's change bit 0 marks a value the engine has
+// not received yet, bit 2 a value the host has not been told yet.
+//
+// The product derives from it and overrides prepareToPlay (calling this one first),
+// processDoubleBlock, parameterChanged, getData/setData, createEditor, getTailLengthSeconds,
+// isBusesLayoutSupported and, for state migration, stateRestored.
+class QuorvaneAudioProcessor  : public juce::AudioProcessor,
+                                public DataInterface,
+                                public juce::VSTCallbackHandler,
+                                public juce::VST3ClientExtensions
+{
+public:
+    class QuorvaneAudioProcessorParameter;
+
+    // manager (owned from here on) holds every parameter and the factory presets; hostOrder
+    // lists the parameter shown in each host slot, empty for the parameters' own order.
+    QuorvaneAudioProcessor (ParamManager* manager,
+                            const std::vector<DataSlotDescriptor>& descriptors,
+                            const BusesProperties& buses,
+                            const std::vector<int>& hostOrder = {});
+    ~QuorvaneAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override     { return true; }
+
+    double getTailLengthSeconds() const override                { return 0.0; }
+    bool acceptsMidi() const override                           { return false; }
+    bool producesMidi() const override                          { return false; }
+    bool isMidiEffect() const override                          { return false; }
+
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
+    bool hasEditor() const override                             { return true; }
+
+    // The host's programs are the preset bank.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Installs the play head wrapper over the host's play head.
+    void setPlayHead (juce::AudioPlayHead* hostPlayHead) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    // VST3: the host's context, which leads to REAPER's API when the host is REAPER.
+    void setIHostApplication (Steinberg::FUnknown* hostContext) override;
+
+    // VST2: the host callback, which leads to REAPER's API when the host is REAPER.
+    void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
+
+    // VST2 vendor queries: 8 asks whether parameter value is stepped (0xBEEF when it is);
+    // 27 turns the text in ptr (at most 256 bytes) into parameter value's normalised value,
+    // written back into ptr with "%f", or an empty text when it does not parse (0xBEEF).
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
+
+    //==============================================================================
+    // Processing hooks. The float entry converts to double through a buffer sized in
+    // prepareToPlay; bypassed is true while the host or the bypass parameter bypasses.
+    virtual void processFloatBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    virtual void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
+
+    // Applies parameter index to the engine. Always called with the callback lock held.
+    virtual void parameterChanged (int index) = 0;
+
+    // Called at the end of setStateInformation with the element the state held (null when the
+    // data were not a usable state), after its values were applied.
+    virtual void stateRestored (const juce::XmlElement* state);
+
+    //==============================================================================
+    // Audio thread, after each processed chunk: dispatches the urgent parameters and one
+    // parameter in rotation, then serves an editor waiting for data.
+    void advanceBlock (int numSamples) noexcept;
+
+    // The engine's latency in samples; the host learns of a change on the message thread.
+    void setLatency (int samples);
+    bool takeLatencyChanged (bool clear) noexcept;
+
+    // Dispatches everything pending under the callback lock (taken outright); from prepareToPlay.
+    void updateAllParameters();
+
+    // Whether the host plays: REAPER's audio state under REAPER, else whether prepared.
+    bool isTransportRunning() const;
+
+    //==============================================================================
+    // Message thread, from the editors.
+
+    // An edit of one parameter: recorded for undo, sent to the engine at once when the callback
+    // lock is free (else by the audio thread), and told to the host.
+    void setParameterFromEditor (int index, float normalised);
+
+    // After a batch change: dispatches pending changes when the callback lock is free, then
+    // asks the host to refresh.
+    void tryUpdateParameters();
+
+    // After a batch change: tells the host of every parameter it has not been told of.
+    void flushHostNotifications();
+
+    void beginHostChangeGesture (int index);
+    void endHostChangeGesture (int index);
+
+    void setAlwaysHighestQuality (bool shouldAlwaysUseHighestQuality);
+    bool isAlwaysHighestQuality() const noexcept                { return alwaysHighestQuality.load(); }
+
+    //==============================================================================
+    // Instance names, unique among the live instances.
+
+    // unique: the name (or "WQX Velunor" when empty) with " (n)" of the first number no other
+    // instance has. Otherwise the exact name when free; a taken name ending in a digit after a
+    // blank is retried as the text before that blank with a number; anything else is refused.
+    void setInstanceName (const juce::String& name, bool unique);
+
+    // True when no live instance, this one included, has exactly this name.
+    bool isInstanceNameUnused (const juce::String& name) const;
+
+    juce::String getInstanceName() const;
+    bool isAutomaticNaming() const;
+
+    // Under REAPER and while the name is automatic: the take's or track's name, quoted.
+    void updateReaperInstanceName();
+
+    //==============================================================================
+    ParamController& getParamController() noexcept              { return paramController; }
+    const ParamController& getParamController() const noexcept  { return paramController; }
+    GlobalParamList& getGlobalParams() noexcept                 { return globalParams; }
+
+    // Per-instance editor properties (the editor's size): kept while the processor lives, not
+    // part of the host state. Message thread only.
+    juce::XmlElement& getInstanceProperties() noexcept          { return instanceProperties; }
+
+    const juce::String& getVersion() const noexcept             { return version; }
+    double getPreparedSampleRate() const noexcept               { return sampleRate.load(); }
+    bool wasEditorOpenAtPrepare() const noexcept                { return editorOpenAtPrepare.load(); }
+    bool isPrepared() const noexcept                            { return prepared.load(); }
+    bool isHostBypassed() const noexcept                        { return hostBypassed.load(); }
+
+    // The host slot's parameter, null for a slot that does not exist.
+    QuorvaneAudioProcessorParameter* getHostParameter (int hostIndex) const noexcept;
+
+    QuorvaneAudioPlayHead& getPlayHeadWrapper() noexcept        { return *playHeadWrapper; }
+    ReaperBridge* getReaperBridge() const noexcept              { return reaper.getBridge(); }
+
+    static constexpr const char* productName = "WQX Velunor";
+    static constexpr const char* stateTag = "WQXVelunor";
+
+protected:
+    // Dispatches pending parameters to the engine; the caller holds the callback lock.
+    void updateParameters();
+    void dispatchUrgentParameters();
+
+private:
+    class DeferredCall  : public juce::AsyncUpdater
+    {
+    public:
+        explicit DeferredCall (std::function<void()> f) : call (std::move (f)) {}
+        ~DeferredCall() override    { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override   { call(); }
+
+    private:
+        std::function<void()> call;
+    };
+
+    Parameter& parameterAt (int index) const noexcept;
+    int getNumParameterSlots() const noexcept                   { return paramController.getNumParameters(); }
+
+    // Calls parameterChanged when the parameter's engine bit was set; true when it was.
+    bool dispatch (int index);
+
+    // A host write to a parameter other than the bypass.
+    void setParameterFromHost (int index, float normalised) noexcept;
+    void notifyHost (int index, float hostValue);
+
+    void processDoubleSafely (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
+    bool isBypassedByHostOrParameter() const noexcept;
+    bool isOnAudioThread() const noexcept;
+    void applyProgramChange (int index);
+    void publishLatency();
+
+    // Both need instanceRegistryLock held. chooseUniqueName gives the name (or the product's
+    // name when empty) the first free " (n)"; false, and no change, when all are taken.
+    bool isNameTakenByOther (const juce::String& name) const;
+    bool chooseUniqueName (const juce::String& name);
+
+    void readRenderingSetting();
+    void readLoadOptions();
+
+    ParamController paramController;
+    GlobalParamList globalParams;
+    std::atomic<double> sampleRate { 44100.0 };
+    QuorvaneAudioProcessorParameter* bypassParameter = nullptr;
+    std::vector<QuorvaneAudioProcessorParameter*> hostParameters;   // owned by the framework
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> editorOpenAtPrepare { false };
+    const juce::String version { "1.1.4" };
+    int sampleCounter = 0;                                          // audio thread
+    std::vector<int> urgentParameters;
+    std::atomic<int> ownLatency { 0 };
+    std::atomic<int> publishedLatency { 0 };                        // what the framework reports
+    std::atomic<bool> latencyChanged { false };
+    std::atomic<bool> alwaysHighestQuality { false };
+    juce::String instanceName;                                      // under instanceRegistryLock
+    bool automaticNaming = true;                                    // under instanceRegistryLock
+    juce::XmlElement instanceProperties { "param" };
+    ReaperConnection reaper;
+    std::unique_ptr<QuorvaneAudioPlayHead> playHeadWrapper;
+    std::atomic<juce::AudioPlayHead*> hostPlayHead { nullptr };
+    std::atomic<bool> hostBypassed { false };
+    juce::AudioBuffer<double> doubleBuffer;
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    std::atomic<int> pendingProgram { -1 };
+    DeferredCall latencyUpdater { [this] { publishLatency(); } };
+    DeferredCall programUpdater { [this] { applyProgramChange (pendingProgram.exchange (-1)); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessor)
+};
+
+//==============================================================================
+// The host's view of one parameter: it stores no value, every query goes to the Parameter.
+// The adapter of the parameter flagged Bypass is the host's bypass switch.
+class QuorvaneAudioProcessor::QuorvaneAudioProcessorParameter  : public juce::AudioProcessorParameter
+{
+public:
+    QuorvaneAudioProcessorParameter (QuorvaneAudioProcessor& owner, int parameterIndexInList);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override;
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::String getText (float value, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isOrientationInverted() const override;
+    bool isAutomatable() const override;
+    bool isMetaParameter() const override;
+    juce::String getCurrentValueAsText() const override;
+    juce::StringArray getAllValueStrings() const override;
+
+    // The index of its Parameter (not the host slot).
+    int getIndex() const noexcept                           { return index; }
+
+private:
+    Parameter& parameter() const noexcept;
+    bool isBypassAdapter() const noexcept;
+
+    QuorvaneAudioProcessor& owner;
+    const int index;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessorParameter)
+};

@@ -1,0 +1,130 @@
+#include "ProcessorTestSupport.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace processor_test;
+
+namespace
+{
+    class ProcessorThreadTest : public ::testing::Test
+    {
+    protected:
+        testing_support::ScopedDataFolder dataFolder;
+        std::unique_ptr<TestProcessor> processor = std::make_unique<TestProcessor>();
+    };
+
+    using Clock = std::chrono::steady_clock;
+}
+
+TEST_F (ProcessorThreadTest, EditWhileTheAudioThreadProcessesReachesTheHostAtOnceAndTheEngineLater)
+{
+    prepare (*processor, 32);
+    processor->flushHostNotifications();   // what construction left for the host
+    HostListener host;
+    processor->addListener (&host);
+
+    {
+        CallbackLockHolder audioThread (*processor);
+        const auto start = Clock::now();
+
+        processor->setParameterFromEditor (mode, 0.0f);
+        processor->getHostParameter (mix)->setValue (0.9f);   // host automation meanwhile
+        processor->flushHostNotifications();
+        processor->tryUpdateParameters();
+        processor->setCurrentProgram (40);
+
+        // None of these waited for the audio thread.
+        EXPECT_LT (Clock::now() - start, std::chrono::milliseconds (500));
+
+        EXPECT_EQ (host.changes, (std::vector<std::pair<int, float>> { { mode, 0.0f } }));
+        EXPECT_TRUE (processor->calls.empty());
+        EXPECT_TRUE (processor->param (mode).testChangeBits (ChangeBits::EngineChange));
+        EXPECT_FALSE (processor->param (mode).testChangeBits (ChangeBits::HostChange));
+        EXPECT_FLOAT_EQ (processor->param (mix).getNormalisedValue(), 0.9f);
+    }
+
+    // Once the lock is free, the chunks deliver both, each once, with the new values.
+    runChunks (*processor, parameterCount);
+    auto indices = processor->calledIndices();
+    std::sort (indices.begin(), indices.end());
+    EXPECT_EQ (indices, (std::vector<int> { mode, mix }));
+
+    for (const auto& c : processor->calls)
+        EXPECT_NEAR (c.value, c.index == mode ? 0.0 : 90.0, 1e-4) << c.index;
+
+    EXPECT_EQ (host.changes.size(), 1u);
+    processor->removeListener (&host);
+}
+
+TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRuns)
+{
+    prepare (*processor, 256);
+    processor->chunkMicroseconds = 50;   // an engine that keeps the lock busy
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> audioBlocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (4, 256);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            {
+                // As the format wrappers do around every processing call.
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                buffer.clear();
+                processor->processBlock (buffer, midi);
+            }
+
+            ++audioBlocks;
+            std::this_thread::yield();
+        }
+    });
+
+    while (audioBlocks.load() == 0)
+        std::this_thread::yield();
+
+    // At least 150 frames, and on until the audio thread has served one (the lock is held
+    // almost all the time, so that comes at once unless the machine is badly overloaded).
+    const auto deadline = Clock::now() + std::chrono::seconds (10);
+    int frames = 0, complete = 0;
+
+    for (int frame = 0; frame < 150 || (processor->dataServedOnAudioThread.load() == 0 && Clock::now() < deadline); ++frame)
+    {
+        ++frames;
+
+        for (int id = 0; id < DataInterface::numSlots; ++id)
+            processor->requestData (id);
+
+        processor->receiveReplies();
+
+        int received = 0;
+
+        for (int id = 0; id < DataInterface::numSlots; ++id)
+            if (processor->isReceived (id) && processor->getCachedData (id) == juce::var (id * 10))
+                ++received;
+
+        complete += received == DataInterface::numSlots ? 1 : 0;
+        processor->sendRequests();
+
+        // Editor edits and host automation keep arriving meanwhile.
+        processor->setParameterFromEditor (gain, (float) (frame % 10) / 10.0f);
+        processor->getHostParameter (mix)->setValue ((float) (frame % 7) / 7.0f);
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (complete, frames);
+    EXPECT_GT (processor->dataServedOnAudioThread.load(), 0);   // handed over between chunks
+    EXPECT_FALSE (processor->dataServedDuringChunk.load());
+}
