@@ -1,0 +1,455 @@
+#include "product/dsp/BandProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double pi = 3.141592653589793;
+
+    double minus30dB() noexcept
+    {
+        static const double g = decibelsToGain (-30.0);
+        return g;
+    }
+
+    // Speed of the gain smoothing from the reference level: full speed from -30 dB up, slowing
+    // towards standstill just below -30 dB, and eight times as fast at or below -60 dB.
+    double speedFactor (double referenceLevel) noexcept
+    {
+        const double g30 = minus30dB();
+        const double g60 = gainFloor();
+
+        if (referenceLevel >= g30)
+            return 1.0;
+
+        if (referenceLevel > g60)
+            return 1.0 - (referenceLevel - g60) / (g30 - g60);
+
+        return 8.0;
+    }
+
+    // The curve's gain for r >= 0, per lane and without branches; the same arithmetic as
+    // SaturationCurve::gainAt, so both give the same bits.
+    template <typename T>
+    T curveGain (const SaturationCurve& c, T r) noexcept
+    {
+        const T u = (r - T (c.threshold)) / c.width;
+        const T u2 = u * u;
+        const T u4 = u2 * u2;
+        const T u6 = u4 * u2;
+        const T u8 = u4 * u4;
+        const T u10 = u8 * u2;
+        const T p = u * (T (1.0) + u4 * SaturationCurve::c5 + u6 * SaturationCurve::c7
+                                 + u8 * SaturationCurve::c9 + u10 * SaturationCurve::c11);
+        const T knee = p * c.width + T (c.threshold);
+        const T numerator = selectGreater (r, T (c.kneeEnd), T (c.ceiling), knee);
+        return selectLess (r, T (c.threshold), T (1.0), numerator / r);
+    }
+
+    template <typename T>
+    T broadcastLanesMin (const T& x) noexcept
+    {
+        return T (lanesMin (x));
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::prepare (double rate)
+{
+    this->sampleRate = rate;
+    referenceDetector.prepare (rate);
+
+    for (auto& d : bandDetectors)
+        d.prepare (rate);
+
+    mainDelay.setLength ((std::uint32_t) referenceDetector.getLatencySamples());
+
+    // 0.5 ms for the envelope and display smoothers, 0.3 s for their followers.
+    const auto fast = designOnePoleLowPass ((1000.0 / pi) / rate, false);
+    const auto slow = designOnePoleLowPass ((5.0 / (3.0 * pi)) / rate, false);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        ratioSmoothers[b].setCoefficients (fast);
+        displaySmoothers[b].setCoefficients (fast);
+        ratioFollowers[b].setCoefficients (slow);
+        displayFollowers[b].setCoefficients (slow);
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::reset() noexcept
+{
+    referenceDetector.reset();
+
+    for (auto& d : bandDetectors)
+        d.reset();
+
+    mainDelay.clear();
+    this->tiltFilter.reset();
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        this->detectorFilters[b].reset();
+        this->shelves[b].reset();
+        this->flatTops[b].reset();
+        this->bellSections[b].bandPass.clear();
+        this->halfSources[b].clear();
+        this->thirdSources[b].clear();
+
+        const T g (restingGain (b));
+        ratioSmoothers[b].setSteadyState (T (0.0));
+        ratioFollowers[b].setSteadyState (T (0.0));
+        this->attackSmoothers[b].setSteadyState (g);
+        this->releaseFollowers[b].setSteadyState (g);
+        displaySmoothers[b].setSteadyState (g);
+        displayFollowers[b].setSteadyState (g);
+        lastDisplayGain[b] = g;
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::setTiming (int band, double x)
+{
+    Base::setTiming (band, x);
+    // The smoothers now run at speed 1; recording that makes the next block redesign them for
+    // the speed in force, even when it equals the one last used.
+    lastAttackCutoff[band] = this->attackCutoff[band];
+    lastReleaseCutoff[band] = this->releaseCutoff[band];
+}
+
+template <typename T>
+void BandProcessor<T>::setRange (int band, double gain) noexcept
+{
+    auto& curve = curves[band];
+
+    if (gain <= 1.0)
+    {
+        upwardGain[band] = 0.0;
+        curve.setCeiling (gain);
+        curve.setKnee (decibelsToGain (-3.0));
+    }
+    else
+    {
+        upwardGain[band] = gain;
+        const double widthDb = std::clamp (gainToDecibels (this->widthFraction[band]), -12.0, 0.0);
+        curve.setCeiling (decibelsToGain (widthDb));
+        curve.setKnee (decibelsToGain (-6.0));
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::setTargetSlope (double slopeDbPerOctave)
+{
+    static const double log2Of10 = std::log (10.0) / std::log (2.0);
+    const double c = slopeDbPerOctave * 1.0033333333333332 - 3.01;
+    this->tiltFilter.setSlope (1000.0 / this->sampleRate, decibelsToGain (c * log2Of10));
+}
+
+template <typename T>
+void BandProcessor<T>::setHarmonics (int band, bool even, bool odd, double drive) noexcept
+{
+    const auto bit = 1u << band;
+    evenMask = even ? (evenMask | bit) : (evenMask & ~bit);
+    oddMask = odd ? (oddMask | bit) : (oddMask & ~bit);
+    harmonicDrive[band] = drive;
+}
+
+template <typename T>
+void BandProcessor<T>::setWideband (int band, bool wideband) noexcept
+{
+    const auto bit = 1u << band;
+    widebandMask = wideband ? (widebandMask | bit) : (widebandMask & ~bit);
+}
+
+template <typename T>
+double BandProcessor<T>::getSelectedBandGain() const noexcept
+{
+    return lanesMean (this->releaseFollowers[std::clamp (selectedBand, 0, numBands - 1)].y1);
+}
+
+template <typename T>
+double BandProcessor<T>::getSelectedBandEnvelope() const noexcept
+{
+    return lanesMean (ratioFollowers[std::clamp (selectedBand, 0, numBands - 1)].y1);
+}
+
+template <typename T>
+void BandProcessor<T>::getBandCurves (BandCurves& out) const
+{
+    double displayGain[numBands];
+
+    for (int b = 0; b < numBands; ++b)
+        displayGain[b] = lanesMean (displayFollowers[b].y1);
+
+    Base::getBandCurves (out, selectedBand, widebandMask, displayGain);
+}
+
+//==============================================================================
+template <typename T>
+void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& detector) noexcept
+{
+    const int n = block.count;
+
+    // Copied before the block changes: the detector may be the block itself.
+    Block tilted = detector;
+    tilted.count = n;
+    this->tiltFilter.process (tilted.data, n);
+
+    Block referenceEnergy;
+    referenceEnergy.count = n;
+    referenceDetector.process (tilted, referenceEnergy);
+
+    mainDelay.process (block);
+
+    double peak = 0.0;
+
+    for (int i = 0; i < n; ++i)
+        peak = std::max (peak, lanesMax (referenceEnergy[i]));
+
+    const double speed = speedFactor (std::sqrt (peak));
+
+    Block main = block;
+    Block solo = block;
+    Block harmonics;
+    harmonics.count = n;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (this->isActive (b))
+            processActiveBand (b, speed, tilted, referenceEnergy, block, main, solo, harmonics);
+        else
+            processInactiveBand (b, n);
+    }
+
+    if (soloMask != 0)
+    {
+        block = solo;
+    }
+    else
+    {
+        if ((evenMask | oddMask) != 0)
+            main += harmonics;
+
+        block = main;
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilted, const Block& referenceEnergy,
+                                          const Block& delayed, Block& main, Block& solo, Block& harmonics) noexcept
+{
+    const int n = tilted.count;
+    const auto bit = 1u << b;
+
+    // Energy ratio of the band to the whole weighted signal, and its gain.
+    Block bandSignal = tilted;
+    this->detectorFilters[b].process (bandSignal.data, n);
+    Block bandEnergy;
+    bandEnergy.count = n;
+    bandDetectors[b].process (bandSignal, bandEnergy);
+
+    Block ratio, gain;
+    ratio.count = gain.count = n;
+    const auto& curve = curves[b];
+    const double upward = upwardGain[b];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const T share = bandEnergy[i] / sampleMax (referenceEnergy[i], T (1e-8));
+        const T r = sampleMin (T (1.0), sampleSqrt (sampleMax (T (0.0), share)));
+        ratio[i] = r;
+        T g = curveGain (curve, r);
+
+        if (upward != 0.0)
+            g = sampleMax (T (1.0), g * upward);
+
+        gain[i] = g;
+    }
+
+    // The quieter lane's gain, weighted by how low the band sits (bass is linked most).
+    const double link = this->linkWeight[b];
+
+    if (stereoLink && link != 0.0)
+        for (int i = 0; i < n; ++i)
+            gain[i] = gain[i] * (1.0 - link) + broadcastLanesMin (gain[i]) * link;
+
+    // Stage 1: attack smoothing and release follower, at the level-dependent speed.
+    const double ta = speed * this->attackCutoff[b];
+    const double tr = speed * this->releaseCutoff[b];
+
+    if (ta != lastAttackCutoff[b])
+    {
+        this->attackSmoothers[b].setCoefficients (designOnePoleLowPass (ta, true));
+        this->releaseFollowers[b].setCoefficients (designOnePoleLowPass (tr, true));
+        lastAttackCutoff[b] = ta;
+        lastReleaseCutoff[b] = tr;
+    }
+
+    this->attackSmoothers[b].process (gain.data, gain.data, n);
+    this->releaseFollowers[b].processFollower (gain, true);
+
+    // Stage 2: the envelope.
+    ratioSmoothers[b].process (ratio.data, ratio.data, n);
+    ratioFollowers[b].processFollower (ratio, false);
+
+    // Stage 3: the displayed gain.
+    if (n > 0)
+    {
+        Block display = gain;
+        displaySmoothers[b].process (display.data, display.data, n);
+        displayFollowers[b].processFollower (display, true);
+
+        if (display[n - 1] != lastDisplayGain[b])
+            this->curvesChanged = true;
+
+        lastDisplayGain[b] = display[n - 1];
+    }
+
+    if (((evenMask | oddMask) & bit) != 0 && (widebandMask & bit) == 0)
+        addHarmonics (b, delayed, gain.data, harmonics);
+
+    const bool soloed = (soloMask & bit) != 0;
+
+    if ((widebandMask & bit) != 0 && ! soloed)
+    {
+        main *= gain;
+        return;
+    }
+
+    switch (this->shapes[b])
+    {
+        case (int) BandShape::bell:
+            if (soloed)
+            {
+                this->bellSections[b].bandPass.process (solo.data, solo.data, n);
+                solo *= gain;
+            }
+            else
+            {
+                applyDynamicBell (b, main, gain.data);
+            }
+            break;
+
+        case (int) BandShape::lowShelf:
+        case (int) BandShape::highShelf:
+            if (soloed)
+            {
+                this->shelves[b].components[this->shapes[b] == (int) BandShape::lowShelf ? 0 : 3].process (solo.data, n);
+                solo *= gain;
+            }
+            else
+            {
+                this->shelves[b].process (main, gain.data);
+            }
+            break;
+
+        case (int) BandShape::flatTop:
+            if (soloed)
+            {
+                this->flatTops[b].components[0].process (solo.data, n);
+                solo *= gain;
+            }
+            else
+            {
+                this->flatTops[b].process (main, gain.data);
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+template <typename T>
+void BandProcessor<T>::processInactiveBand (int b, int n) noexcept
+{
+    // The envelope decays towards 0 and the displayed gain towards 1.
+    Block zeros;
+    zeros.count = n;
+    ratioSmoothers[b].process (zeros.data, zeros.data, n);
+    ratioFollowers[b].processFollower (zeros, false);
+
+    Block ones;
+    ones.count = n;
+
+    for (int i = 0; i < n; ++i)
+        ones[i] = T (1.0);
+
+    displaySmoothers[b].process (ones.data, ones.data, n);
+    displayFollowers[b].processFollower (ones, true);
+}
+
+template <typename T>
+void BandProcessor<T>::applyDynamicBell (int b, Block& main, const T* gain) noexcept
+{
+    // y = x - BP (k y) with k = 1/G - 1, solved exactly per sample: the centre gain is G.
+    auto& bp = this->bellSections[b].bandPass;
+    const auto c = bp.coefficients;
+    T w1 = bp.x1, w2 = bp.x2, z1 = bp.y1, z2 = bp.y2;
+
+    for (int i = 0; i < main.count; ++i)
+    {
+        const T k = T (1.0) / gain[i] - T (1.0);
+        const T s = w1 * c.b1 + w2 * c.b2 + z1 * c.p1 + z2 * c.p2;
+        const T y = (main[i] - s) / (T (1.0) + k * c.b0);
+        const T w0 = k * y;
+        const T z0 = w0 * c.b0 + s;
+        w2 = w1; w1 = w0;
+        z2 = z1; z1 = z0;
+        main[i] = y;
+    }
+
+    bp.x1 = w1; bp.x2 = w2; bp.y1 = z1; bp.y2 = z2;
+}
+
+template <typename T>
+void BandProcessor<T>::addHarmonics (int b, const Block& delayed, const T* gain, Block& harmonics) noexcept
+{
+    const int n = delayed.count;
+    const auto bit = 1u << b;
+    const bool even = (evenMask & bit) != 0;
+    const bool odd = (oddMask & bit) != 0;
+    const double drive = harmonicDrive[b];
+
+    T e[Block::capacity], o[Block::capacity];
+    this->halfSources[b].process (delayed.data, e, n);
+    this->thirdSources[b].process (delayed.data, o, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        T h (0.0);
+
+        if (even)
+        {
+            const T x = e[i] * drive;
+            const T x2 = x * x;
+            h = x2 * 0.01 * (T (1.0) + x2 * 0.3);
+        }
+
+        if (odd)
+        {
+            // x minus a rational approximation of tanh (x).
+            const T x = o[i] * drive;
+            const T x2 = x * x;
+            const T x4 = x2 * x2;
+            const T x6 = x4 * x2;
+            const T num = x * (x6 + x4 * 378.0 + x2 * 17325.0 + T (135135.0));
+            const T den = x6 * 28.0 + x4 * 3150.0 + x2 * 62370.0 + T (135135.0);
+            h += (num / den - x) * 0.1;
+        }
+
+        if (scaleHarmonicsByGain != 0)
+        {
+            // Only as much as the band's gain departs from 1.
+            const T g2 = gain[i] * gain[i];
+            h *= sampleSqrt (sampleMax (T (0.0), T (1.0) - sampleMin (g2, T (1.0) / g2)));
+        }
+
+        harmonics[i] += h;
+    }
+}
+
+template class BandProcessor<double>;
+template class BandProcessor<S_Sample>;
