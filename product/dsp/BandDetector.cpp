@@ -64,40 +64,197 @@ void BandDetector<T>::reset() noexcept
         q.clear();
 }
 
+namespace
+{
+    // A biquad's state in locals for a fused loop; the same arithmetic as Biquad::process.
+    template <typename T>
+    struct LocalBiquad
+    {
+        BiquadCoefficients c;
+        T s1, s2, t1, t2;
+
+        explicit LocalBiquad (const Biquad<T>& b) noexcept
+            : c (b.coefficients), s1 (b.x1), s2 (b.x2), t1 (b.y1), t2 (b.y2) {}
+
+        T operator() (T x) noexcept
+        {
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            s2 = s1; s1 = x;
+            t2 = t1; t1 = y;
+            return y;
+        }
+
+        void store (Biquad<T>& b) const noexcept
+        {
+            b.x1 = s1; b.x2 = s2; b.y1 = t1; b.y2 = t2;
+        }
+    };
+
+    template <typename T>
+    void processAllpassPair (AllpassZ2<T>& first, AllpassZ2<T>& second, T* a, T* b, int n) noexcept
+    {
+        const double c = first.c, d = second.c;
+        T s1 = first.x1, s2 = first.x2, t1 = first.y1, t2 = first.y2;
+        T u1 = second.x1, u2 = second.x2, v1 = second.y1, v2 = second.y2;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = a[i];
+            const T y = (x + t2) * c - s2;
+            s2 = s1; s1 = x;
+            t2 = t1; t1 = y;
+            a[i] = y;
+
+            const T p = b[i];
+            const T q = (p + v2) * d - u2;
+            u2 = u1; u1 = p;
+            v2 = v1; v1 = q;
+            b[i] = q;
+        }
+
+        first.x1 = s1; first.x2 = s2; first.y1 = t1; first.y2 = t2;
+        second.x1 = u1; second.x2 = u2; second.y1 = v1; second.y2 = v2;
+    }
+
+    // A chain of four z^-2 all-passes in locals. Each section's input history is the previous
+    // section's output history, so one input history and four output histories hold it all.
+    template <typename T>
+    struct LocalAllpassChain
+    {
+        double c[4];
+        T in1, in2;
+        T out1[4], out2[4];
+
+        LocalAllpassChain (const AllpassZ2<T>* sections, int stride) noexcept
+        {
+            in1 = sections[0].x1;
+            in2 = sections[0].x2;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& s = sections[k * stride];
+                c[k] = s.c;
+                out1[k] = s.y1;
+                out2[k] = s.y2;
+            }
+        }
+
+        T operator() (T x) noexcept
+        {
+            T previous2 = in2;
+            in2 = in1;
+            in1 = x;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                const T y = (x + out2[k]) * c[k] - previous2;
+                previous2 = out2[k];
+                out2[k] = out1[k];
+                out1[k] = y;
+                x = y;
+            }
+
+            return x;
+        }
+
+        void store (AllpassZ2<T>* sections, int stride) const noexcept
+        {
+            T x1 = in1, x2 = in2;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                auto& s = sections[k * stride];
+                s.x1 = x1; s.x2 = x2;
+                s.y1 = out1[k]; s.y2 = out2[k];
+                x1 = out1[k];
+                x2 = out2[k];
+            }
+        }
+    };
+}
+
 template <typename T>
 void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) noexcept
 {
     const int n = in.count;
     T region[numRegions][SampleBlock<T>::capacity];
-    T* x = region[0];
 
-    inputHighPass.process (in.data, x, n);
+    // The split: the input high-pass, then from the top each crossover's high band is a region
+    // and its low band goes on down. Two passes of a few sections each, so their recurrences
+    // overlap while their states stay in registers.
+    T low2Out[SampleBlock<T>::capacity];
 
-    // Split from the top: each crossover's high band is a region, its low band goes on down.
-    for (int k = 2; k >= 0; --k)
     {
-        T* high = region[k + 1];
+        LocalBiquad<T> hp (inputHighPass);
+        LocalBiquad<T> high2 (crossovers[2].highPass), low2 (crossovers[2].lowPass);
 
         for (int i = 0; i < n; ++i)
-            high[i] = x[i];
+        {
+            const T x = hp (in.data[i]);
+            region[3][i] = high2 (x);
+            low2Out[i] = low2 (x);
+        }
 
-        crossovers[k].highPass.process (high, high, n);
-        crossovers[k].lowPass.process (x, x, n);
+        hp.store (inputHighPass);
+        high2.store (crossovers[2].highPass);
+        low2.store (crossovers[2].lowPass);
+    }
+
+    {
+        LocalBiquad<T> high1 (crossovers[1].highPass), low1 (crossovers[1].lowPass);
+        LocalBiquad<T> high0 (crossovers[0].highPass), low0 (crossovers[0].lowPass);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const T l2 = low2Out[i];
+            region[2][i] = high1 (l2);
+            const T l1 = low1 (l2);
+            region[1][i] = high0 (l1);
+            region[0][i] = low0 (l1);
+        }
+
+        high1.store (crossovers[1].highPass);
+        low1.store (crossovers[1].lowPass);
+        high0.store (crossovers[0].highPass);
+        low0.store (crossovers[0].lowPass);
     }
 
     for (auto& y : out.data)
         y = T {};
 
+    // Per region: the quadrature pair (chain B one sample behind), each chain in its own pass,
+    // then the power and its smoother.
     T a[SampleBlock<T>::capacity], b[SampleBlock<T>::capacity];
 
     for (int j = 0; j < numRegions; ++j)
     {
-        quadratureNetworks[j].process (region[j], a, b, n);
+        auto& network = quadratureNetworks[j];
+        const T* x = region[j];
+
+        if (n > 0)
+        {
+            b[0] = network.previous;
+
+            for (int i = 0; i < n; ++i)
+                a[i] = x[i];
+
+            for (int i = 1; i < n; ++i)
+                b[i] = x[i - 1];
+
+            network.previous = x[n - 1];
+
+            // Section by section, the two chains side by side: four independent recurrences
+            // (each chain's even and odd samples) overlap, and the states fit in registers.
+            for (int k = 0; k < 8; k += 2)
+                processAllpassPair (network.sections[k], network.sections[k + 1], a, b, n);
+        }
+
+        LocalBiquad<T> smoother (smoothers[j]);
 
         for (int i = 0; i < n; ++i)
-            a[i] = (a[i] * a[i] + b[i] * b[i]) * 0.5;
+            a[i] = smoother ((a[i] * a[i] + b[i] * b[i]) * 0.5);
 
-        smoothers[j].process (a, a, n);
+        smoother.store (smoothers[j]);
 
         if (j > 0)
             alignDelays[j - 1].process (a, n);

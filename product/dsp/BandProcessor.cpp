@@ -47,6 +47,49 @@ namespace
         return selectLess (r, T (c.threshold), T (1.0), numerator / r);
     }
 
+    // A first-order section's state in locals for a fused loop; the same arithmetic as
+    // OnePole::process and its followers.
+    template <typename T>
+    struct LocalOnePole
+    {
+        OnePoleCoefficients c;
+        T s, t;
+
+        explicit LocalOnePole (const OnePole<T>& p) noexcept : c (p.coefficients), s (p.x1), t (p.y1) {}
+
+        T smooth (T x) noexcept
+        {
+            const T y = x * c.b0 + s * c.b1 + t * c.p;
+            s = x;
+            t = y;
+            return y;
+        }
+
+        // Min follower: an input below the previous output passes unchanged.
+        T fall (T x) noexcept
+        {
+            const T y = selectLess (x, t, x, x * c.b0 + s * c.b1 + t * c.p);
+            s = x;
+            t = y;
+            return y;
+        }
+
+        // Max follower: an input above the previous output passes unchanged.
+        T rise (T x) noexcept
+        {
+            const T y = selectGreater (x, t, x, x * c.b0 + s * c.b1 + t * c.p);
+            s = x;
+            t = y;
+            return y;
+        }
+
+        void store (OnePole<T>& p) const noexcept
+        {
+            p.x1 = s;
+            p.y1 = t;
+        }
+    };
+
     template <typename T>
     T broadcastLanesMin (const T& x) noexcept
     {
@@ -250,32 +293,8 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
     bandEnergy.count = n;
     bandDetectors[b].process (bandSignal, bandEnergy);
 
-    Block ratio, gain;
-    ratio.count = gain.count = n;
-    const auto& curve = curves[b];
-    const double upward = upwardGain[b];
-
-    for (int i = 0; i < n; ++i)
-    {
-        const T share = bandEnergy[i] / sampleMax (referenceEnergy[i], T (1e-8));
-        const T r = sampleMin (T (1.0), sampleSqrt (sampleMax (T (0.0), share)));
-        ratio[i] = r;
-        T g = curveGain (curve, r);
-
-        if (upward != 0.0)
-            g = sampleMax (T (1.0), g * upward);
-
-        gain[i] = g;
-    }
-
-    // The quieter lane's gain, weighted by how low the band sits (bass is linked most).
-    const double link = this->linkWeight[b];
-
-    if (stereoLink && link != 0.0)
-        for (int i = 0; i < n; ++i)
-            gain[i] = gain[i] * (1.0 - link) + broadcastLanesMin (gain[i]) * link;
-
-    // Stage 1: attack smoothing and release follower, at the level-dependent speed.
+    // Stage-1 coefficients follow speed x attack cutoff (a change of the release cutoff alone
+    // is not looked at).
     const double ta = speed * this->attackCutoff[b];
     const double tr = speed * this->releaseCutoff[b];
 
@@ -287,24 +306,51 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
         lastReleaseCutoff[b] = tr;
     }
 
-    this->attackSmoothers[b].process (gain.data, gain.data, n);
-    this->releaseFollowers[b].processFollower (gain, true);
+    // Per sample, in one pass so the six smoothing recurrences overlap: the ratio and its gain,
+    // the stereo link, stage 1 (attack, then the release follower: the applied gain), stage 2
+    // (the envelope) and stage 3 (the displayed gain).
+    Block gain;
+    gain.count = n;
+    const auto& curve = curves[b];
+    const double upward = upwardGain[b];
+    const double link = stereoLink ? this->linkWeight[b] : 0.0;
+    LocalOnePole<T> attack (this->attackSmoothers[b]), release (this->releaseFollowers[b]);
+    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
+    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
+    T display = lastDisplayGain[b];
 
-    // Stage 2: the envelope.
-    ratioSmoothers[b].process (ratio.data, ratio.data, n);
-    ratioFollowers[b].processFollower (ratio, false);
+    for (int i = 0; i < n; ++i)
+    {
+        const T share = bandEnergy[i] / sampleMax (referenceEnergy[i], T (1e-8));
+        const T r = sampleMin (T (1.0), sampleSqrt (sampleMax (T (0.0), share)));
+        T g = curveGain (curve, r);
 
-    // Stage 3: the displayed gain.
+        if (upward != 0.0)
+            g = sampleMax (T (1.0), g * upward);
+
+        // The quieter lane's gain, weighted by how low the band sits (bass is linked most).
+        if (link != 0.0)
+            g = g * (1.0 - link) + broadcastLanesMin (g) * link;
+
+        g = release.fall (attack.smooth (g));
+        gain[i] = g;
+        ratioFollower.rise (ratioSmoother.smooth (r));
+        display = displayFollower.fall (displaySmoother.smooth (g));
+    }
+
+    attack.store (this->attackSmoothers[b]);
+    release.store (this->releaseFollowers[b]);
+    ratioSmoother.store (ratioSmoothers[b]);
+    ratioFollower.store (ratioFollowers[b]);
+    displaySmoother.store (displaySmoothers[b]);
+    displayFollower.store (displayFollowers[b]);
+
     if (n > 0)
     {
-        Block display = gain;
-        displaySmoothers[b].process (display.data, display.data, n);
-        displayFollowers[b].processFollower (display, true);
-
-        if (display[n - 1] != lastDisplayGain[b])
+        if (display != lastDisplayGain[b])
             this->curvesChanged = true;
 
-        lastDisplayGain[b] = display[n - 1];
+        lastDisplayGain[b] = display;
     }
 
     if (((evenMask | oddMask) & bit) != 0 && (widebandMask & bit) == 0)

@@ -74,14 +74,14 @@ HalfbandFilter<T>::HalfbandFilter (int numTaps, double gain)
     const int a = numTaps >> 1;
     branchLength = (numTaps & 2) != 0 ? a + 1 : a;
     paddedLength = (branchLength + 7) / 8 * 8;
-    branch.assign ((size_t) paddedLength, 0.0);
+    branch.assign ((size_t) paddedLength, T (0.0));
 
     const int c = (numTaps - 1) / 2;
     int j = 0;
 
     for (int i = 0; i < numTaps; ++i)
         if (((i - c) & 1) != 0)
-            branch[(size_t) j++] = kernel[(size_t) i] * gain;
+            branch[(size_t) j++] = T (kernel[(size_t) i] * gain);
 
     centre = kernel[(size_t) c] * gain;
 }
@@ -89,7 +89,7 @@ HalfbandFilter<T>::HalfbandFilter (int numTaps, double gain)
 template <typename T>
 T HalfbandFilter<T>::dot (const T* x) const noexcept
 {
-    const double* b = branch.data();
+    const T* b = branch.data();
     T s0 {}, s1 {}, s2 {}, s3 {};
 
     for (int j = 0; j < paddedLength; j += 8)

@@ -97,7 +97,7 @@ public:
 
 private:
     std::vector<double> kernel;
-    std::vector<double> branch;   // padded with zeros to a multiple of 8
+    std::vector<T> branch;        // padded with zeros to a multiple of 8, one value per lane
     int branchLength = 0;
     int paddedLength = 0;
     double centre = 0.0;
