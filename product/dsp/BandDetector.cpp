@@ -90,30 +90,64 @@ namespace
         }
     };
 
+    // One z^-2 all-pass section: y[n] = c (x[n] + y[n-2]) - x[n-2]. Even and odd samples
+    // never meet, so a pair of samples per step needs no shuffling of the state.
+    template <typename T>
+    struct AllpassRun
+    {
+        double c;
+        T x1, x2, y1, y2;
+
+        explicit AllpassRun (const AllpassZ2<T>& s) noexcept : c (s.c), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2) {}
+
+        void pair (T* a) noexcept
+        {
+            const T even = a[0], odd = a[1];
+            y2 = (even + y2) * c - x2;
+            x2 = even;
+            y1 = (odd + y1) * c - x1;
+            x1 = odd;
+            a[0] = y2;
+            a[1] = y1;
+        }
+
+        // After a pair the newest sample sits in x1/y1 and the one before in x2/y2, as usual.
+        void single (T* a) noexcept
+        {
+            const T x = a[0];
+            const T y = (x + y2) * c - x2;
+            x2 = x1; x1 = x;
+            y2 = y1; y1 = y;
+            a[0] = y;
+        }
+
+        void store (AllpassZ2<T>& s) const noexcept
+        {
+            s.x1 = x1; s.x2 = x2; s.y1 = y1; s.y2 = y2;
+        }
+    };
+
+    // A section of chain A and one of chain B side by side: four independent recurrences.
     template <typename T>
     void processAllpassPair (AllpassZ2<T>& first, AllpassZ2<T>& second, T* a, T* b, int n) noexcept
     {
-        const double c = first.c, d = second.c;
-        T s1 = first.x1, s2 = first.x2, t1 = first.y1, t2 = first.y2;
-        T u1 = second.x1, u2 = second.x2, v1 = second.y1, v2 = second.y2;
+        AllpassRun<T> p (first), q (second);
+        int i = 0;
 
-        for (int i = 0; i < n; ++i)
+        for (; i + 1 < n; i += 2)
         {
-            const T x = a[i];
-            const T y = (x + t2) * c - s2;
-            s2 = s1; s1 = x;
-            t2 = t1; t1 = y;
-            a[i] = y;
-
-            const T p = b[i];
-            const T q = (p + v2) * d - u2;
-            u2 = u1; u1 = p;
-            v2 = v1; v1 = q;
-            b[i] = q;
+            p.pair (a + i);
+            q.pair (b + i);
         }
 
-        first.x1 = s1; first.x2 = s2; first.y1 = t1; first.y2 = t2;
-        second.x1 = u1; second.x2 = u2; second.y1 = v1; second.y2 = v2;
+        if (i < n)
+        {
+            p.single (a + i);
+            q.single (b + i);
+        }
+
+        p.store (first);
+        q.store (second);
     }
 
     // A chain of four z^-2 all-passes in locals. Each section's input history is the previous

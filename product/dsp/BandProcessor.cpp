@@ -411,20 +411,33 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
 template <typename T>
 void BandProcessor<T>::processInactiveBand (int b, int n) noexcept
 {
-    // The envelope decays towards 0 and the displayed gain towards 1.
-    Block zeros;
-    zeros.count = n;
-    ratioSmoothers[b].process (zeros.data, zeros.data, n);
-    ratioFollowers[b].processFollower (zeros, false);
+    // The envelope decays towards 0 and the displayed gain towards 1. Once all four sections
+    // sit where one more sample would leave them, a block changes nothing: skip it.
+    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
+    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
 
-    Block ones;
-    ones.count = n;
+    {
+        auto rs = ratioSmoother, rf = ratioFollower, ds = displaySmoother, df = displayFollower;
+        const T r = rs.smooth (T (0.0));
+        const T d = ds.smooth (T (1.0));
+        rf.rise (r);
+        df.fall (d);
+
+        if (rs.s == ratioSmoother.s && rs.t == ratioSmoother.t && rf.s == ratioFollower.s && rf.t == ratioFollower.t
+             && ds.s == displaySmoother.s && ds.t == displaySmoother.t && df.s == displayFollower.s && df.t == displayFollower.t)
+            return;
+    }
 
     for (int i = 0; i < n; ++i)
-        ones[i] = T (1.0);
+    {
+        ratioFollower.rise (ratioSmoother.smooth (T (0.0)));
+        displayFollower.fall (displaySmoother.smooth (T (1.0)));
+    }
 
-    displaySmoothers[b].process (ones.data, ones.data, n);
-    displayFollowers[b].processFollower (ones, true);
+    ratioSmoother.store (ratioSmoothers[b]);
+    ratioFollower.store (ratioFollowers[b]);
+    displaySmoother.store (displaySmoothers[b]);
+    displayFollower.store (displayFollowers[b]);
 }
 
 template <typename T>

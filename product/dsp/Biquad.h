@@ -3,6 +3,7 @@
 #include "product/dsp/SampleTypes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // The coefficients of one second-order section. The feedback coefficients are stored negated
@@ -157,11 +158,22 @@ public:
             sections[(size_t) i].setCoefficients (coefficients[i]);
     }
 
-    // Every section in order, in place.
+    // Every section in order, in place. Up to four sections run in one pass per sample, so
+    // their recurrences overlap instead of waiting on each other; the arithmetic per section
+    // is the same as running them one after the other.
     void process (T* samples, int n) noexcept
     {
-        for (auto& s : sections)
-            s.process (samples, samples, n);
+        switch (sections.size())
+        {
+            case 1: sections[0].process (samples, samples, n); break;
+            case 2: processFused<2> (samples, n); break;
+            case 3: processFused<3> (samples, n); break;
+            case 4: processFused<4> (samples, n); break;
+            default:
+                for (auto& s : sections)
+                    s.process (samples, samples, n);
+                break;
+        }
     }
 
     // A zero state in the first section makes every following steady state zero too.
@@ -173,4 +185,39 @@ public:
 
 private:
     std::vector<Biquad<T>> sections;
+
+    template <std::size_t numSections>
+    void processFused (T* samples, int n) noexcept
+    {
+        BiquadCoefficients c[numSections];
+        T s1[numSections], s2[numSections], t1[numSections], t2[numSections];
+
+        for (std::size_t k = 0; k < numSections; ++k)
+        {
+            const auto& b = sections[k];
+            c[k] = b.coefficients;
+            s1[k] = b.x1; s2[k] = b.x2; t1[k] = b.y1; t2[k] = b.y2;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            T x = samples[i];
+
+            for (std::size_t k = 0; k < numSections; ++k)
+            {
+                const T y = x * c[k].b0 + s1[k] * c[k].b1 + s2[k] * c[k].b2 + t1[k] * c[k].p1 + t2[k] * c[k].p2;
+                s2[k] = s1[k]; s1[k] = x;
+                t2[k] = t1[k]; t1[k] = y;
+                x = y;
+            }
+
+            samples[i] = x;
+        }
+
+        for (std::size_t k = 0; k < numSections; ++k)
+        {
+            auto& b = sections[k];
+            b.x1 = s1[k]; b.x2 = s2[k]; b.y1 = t1[k]; b.y2 = t2[k];
+        }
+    }
 };

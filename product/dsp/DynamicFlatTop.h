@@ -38,7 +38,7 @@ struct DynamicFlatTop
         for (int i = 0; i < n; ++i)
         {
             const T g = gain[i];
-            const T u = samplePow (g, 1.0 / 3.0);
+            const T u = sampleCbrt (g);
             block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
         }
     }

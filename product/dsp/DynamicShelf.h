@@ -45,7 +45,7 @@ struct DynamicShelf
             for (int i = 0; i < n; ++i)
             {
                 const T g = gain[i];
-                const T u = samplePow (g, 1.0 / 3.0);
+                const T u = sampleCbrt (g);
                 block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
             }
         }
@@ -54,7 +54,7 @@ struct DynamicShelf
             for (int i = 0; i < n; ++i)
             {
                 const T g = gain[i];
-                const T u = samplePow (g, 1.0 / 3.0);
+                const T u = sampleCbrt (g);
                 block.data[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
             }
         }
