@@ -78,7 +78,7 @@ namespace
 
         T operator() (T x) noexcept
         {
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
             s2 = s1; s1 = x;
             t2 = t1; t1 = y;
             return y;
@@ -253,49 +253,59 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
         low0.store (crossovers[0].lowPass);
     }
 
-    for (auto& y : out.data)
-        y = T {};
+    // Per region the quadrature pair: chain A in place on the region, chain B on the region
+    // one sample behind.
+    T delayed[numRegions][SampleBlock<T>::capacity];
 
-    // Per region: the quadrature pair (chain B one sample behind), each chain in its own pass,
-    // then the power and its smoother.
-    T a[SampleBlock<T>::capacity], b[SampleBlock<T>::capacity];
-
-    for (int j = 0; j < numRegions; ++j)
+    if (n > 0)
     {
-        auto& network = quadratureNetworks[j];
-        const T* x = region[j];
-
-        if (n > 0)
+        for (int j = 0; j < numRegions; ++j)
         {
-            b[0] = network.previous;
-
-            for (int i = 0; i < n; ++i)
-                a[i] = x[i];
+            auto& network = quadratureNetworks[j];
+            T* x = region[j];
+            T* y = delayed[j];
+            y[0] = network.previous;
 
             for (int i = 1; i < n; ++i)
-                b[i] = x[i - 1];
+                y[i] = x[i - 1];
 
             network.previous = x[n - 1];
 
             // Section by section, the two chains side by side: four independent recurrences
             // (each chain's even and odd samples) overlap, and the states fit in registers.
             for (int k = 0; k < 8; k += 2)
-                processAllpassPair (network.sections[k], network.sections[k + 1], a, b, n);
+                processAllpassPair (network.sections[k], network.sections[k + 1], x, y, n);
+        }
+    }
+
+    // The power of each region and its smoother, two regions per pass so that their
+    // recurrences overlap.
+    for (int j = 0; j < numRegions; j += 2)
+    {
+        LocalBiquad<T> first (smoothers[j]), second (smoothers[j + 1]);
+        T* a0 = region[j];
+        T* b0 = delayed[j];
+        T* a1 = region[j + 1];
+        T* b1 = delayed[j + 1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            a0[i] = first ((a0[i] * a0[i] + b0[i] * b0[i]) * 0.5);
+            a1[i] = second ((a1[i] * a1[i] + b1[i] * b1[i]) * 0.5);
         }
 
-        LocalBiquad<T> smoother (smoothers[j]);
-
-        for (int i = 0; i < n; ++i)
-            a[i] = smoother ((a[i] * a[i] + b[i] * b[i]) * 0.5);
-
-        smoother.store (smoothers[j]);
-
-        if (j > 0)
-            alignDelays[j - 1].process (a, n);
-
-        for (int i = 0; i < n; ++i)
-            out.data[i] += a[i];
+        first.store (smoothers[j]);
+        second.store (smoothers[j + 1]);
     }
+
+    for (int j = 1; j < numRegions; ++j)
+        alignDelays[j - 1].process (region[j], n);
+
+    for (int i = 0; i < n; ++i)
+        out.data[i] = T {} + region[0][i] + region[1][i] + region[2][i] + region[3][i];
+
+    for (int i = n; i < SampleBlock<T>::capacity; ++i)
+        out.data[i] = T {};
 }
 
 template class BandDetector<double>;

@@ -28,7 +28,8 @@ BiquadCoefficients designHighShelf (double f, double q, double gain) noexcept;
 
 //==============================================================================
 // Direct form I second-order section over double or S_Sample (two lanes, one set of
-// coefficients, separate states): y = b0 x + b1 x1 + b2 x2 + p1 y1 + p2 y2.
+// coefficients, separate states): y = b0 x + b1 x1 + b2 x2 + p2 y2 + p1 y1, summed in that
+// order so the recurrence on the last output waits on one multiply and one add only.
 // Taking new coefficients never touches the state, so a redesign does not click.
 template <typename T>
 struct Biquad
@@ -46,7 +47,7 @@ struct Biquad
     T processSample (T x) noexcept
     {
         const auto& c = coefficients;
-        const T y = x * c.b0 + x1 * c.b1 + x2 * c.b2 + y1 * c.p1 + y2 * c.p2;
+        const T y = x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
         x2 = x1; x1 = x;
         y2 = y1; y1 = y;
         return y;
@@ -61,7 +62,7 @@ struct Biquad
         for (int i = 0; i < n; ++i)
         {
             const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
             s2 = s1; s1 = x;
             t2 = t1; t1 = y;
             out[i] = y;
@@ -79,7 +80,7 @@ struct Biquad
         for (int i = 0; i < n; ++i)
         {
             const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
             s2 = s1; s1 = x;
             t2 = t1; t1 = y;
         }
@@ -205,7 +206,7 @@ private:
 
             for (std::size_t k = 0; k < numSections; ++k)
             {
-                const T y = x * c[k].b0 + s1[k] * c[k].b1 + s2[k] * c[k].b2 + t1[k] * c[k].p1 + t2[k] * c[k].p2;
+                const T y = x * c[k].b0 + s1[k] * c[k].b1 + s2[k] * c[k].b2 + t2[k] * c[k].p2 + t1[k] * c[k].p1;
                 s2[k] = s1[k]; s1[k] = x;
                 t2[k] = t1[k]; t1[k] = y;
                 x = y;

@@ -73,15 +73,22 @@ HalfbandFilter<T>::HalfbandFilter (int numTaps, double gain)
 {
     const int a = numTaps >> 1;
     branchLength = (numTaps & 2) != 0 ? a + 1 : a;
-    paddedLength = (branchLength + 7) / 8 * 8;
-    branch.assign ((size_t) paddedLength, T (0.0));
 
     const int c = (numTaps - 1) / 2;
-    int j = 0;
+    std::vector<double> taps;
 
     for (int i = 0; i < numTaps; ++i)
         if (((i - c) & 1) != 0)
-            branch[(size_t) j++] = T (kernel[(size_t) i] * gain);
+            taps.push_back (kernel[(size_t) i] * gain);
+
+    // The branch is symmetric (its length is always even), so each tap serves a pair of
+    // inputs: half the multiplies. The first half's values stand for both.
+    halfLength = branchLength / 2;
+    paddedHalf = (halfLength + 3) / 4 * 4;
+    branch.assign ((size_t) paddedHalf, T (0.0));
+
+    for (int j = 0; j < halfLength; ++j)
+        branch[(size_t) j] = T (taps[(size_t) j]);
 
     centre = kernel[(size_t) c] * gain;
 }
@@ -89,15 +96,17 @@ HalfbandFilter<T>::HalfbandFilter (int numTaps, double gain)
 template <typename T>
 T HalfbandFilter<T>::dot (const T* x) const noexcept
 {
+    // x[j] and x[b - 1 - j] share tap j; the padding taps are zero and read inside the window.
     const T* b = branch.data();
+    const T* r = x + branchLength - 1;
     T s0 {}, s1 {}, s2 {}, s3 {};
 
-    for (int j = 0; j < paddedLength; j += 8)
+    for (int j = 0; j < paddedHalf; j += 4)
     {
-        s0 += x[j] * b[j] + x[j + 4] * b[j + 4];
-        s1 += x[j + 1] * b[j + 1] + x[j + 5] * b[j + 5];
-        s2 += x[j + 2] * b[j + 2] + x[j + 6] * b[j + 6];
-        s3 += x[j + 3] * b[j + 3] + x[j + 7] * b[j + 7];
+        s0 += (x[j] + r[-j]) * b[j];
+        s1 += (x[j + 1] + r[-j - 1]) * b[j + 1];
+        s2 += (x[j + 2] + r[-j - 2]) * b[j + 2];
+        s3 += (x[j + 3] + r[-j - 3]) * b[j + 3];
     }
 
     return (s0 + s1) + (s2 + s3);

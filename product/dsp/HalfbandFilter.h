@@ -97,13 +97,14 @@ public:
 
 private:
     std::vector<double> kernel;
-    std::vector<T> branch;        // padded with zeros to a multiple of 8, one value per lane
+    std::vector<T> branch;        // the first half of the symmetric branch, zero-padded to a multiple of 4
     int branchLength = 0;
-    int paddedLength = 0;
+    int halfLength = 0;
+    int paddedHalf = 0;
     double centre = 0.0;
     HistoryBuffer<T> history;
 
-    // Four partial sums over steps of 8, added at the end.
+    // Four partial sums, added at the end.
     T dot (const T* x) const noexcept;
 };
 
