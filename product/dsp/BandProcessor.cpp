@@ -306,18 +306,15 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
         lastReleaseCutoff[b] = tr;
     }
 
-    // Per sample, in one pass so the six smoothing recurrences overlap: the ratio and its gain,
-    // the stereo link, stage 1 (attack, then the release follower: the applied gain), stage 2
-    // (the envelope) and stage 3 (the displayed gain).
-    Block gain;
-    gain.count = n;
+    // First the ratio and its gain per sample (long, but independent from sample to sample),
+    // then the six smoothing recurrences in one pass so they overlap: stage 1 (attack, then
+    // the release follower: the applied gain), stage 2 (the envelope) and stage 3 (the
+    // displayed gain).
+    Block ratio, gain;
+    ratio.count = gain.count = n;
     const auto& curve = curves[b];
     const double upward = upwardGain[b];
     const double link = stereoLink ? this->linkWeight[b] : 0.0;
-    LocalOnePole<T> attack (this->attackSmoothers[b]), release (this->releaseFollowers[b]);
-    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
-    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
-    T display = lastDisplayGain[b];
 
     for (int i = 0; i < n; ++i)
     {
@@ -332,9 +329,20 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
         if (link != 0.0)
             g = g * (1.0 - link) + broadcastLanesMin (g) * link;
 
-        g = release.fall (attack.smooth (g));
+        ratio[i] = r;
         gain[i] = g;
-        ratioFollower.rise (ratioSmoother.smooth (r));
+    }
+
+    LocalOnePole<T> attack (this->attackSmoothers[b]), release (this->releaseFollowers[b]);
+    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
+    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
+    T display = lastDisplayGain[b];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const T g = release.fall (attack.smooth (gain[i]));
+        gain[i] = g;
+        ratioFollower.rise (ratioSmoother.smooth (ratio[i]));
         display = displayFollower.fall (displaySmoother.smooth (g));
     }
 
