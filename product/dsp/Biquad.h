@@ -191,34 +191,69 @@ private:
     void processFused (T* samples, int n) noexcept
     {
         BiquadCoefficients c[numSections];
-        T s1[numSections], s2[numSections], t1[numSections], t2[numSections];
+        T t1[numSections], t2[numSections];
+        bool chained = true;
 
         for (std::size_t k = 0; k < numSections; ++k)
         {
             const auto& b = sections[k];
             c[k] = b.coefficients;
-            s1[k] = b.x1; s2[k] = b.x2; t1[k] = b.y1; t2[k] = b.y2;
+            t1[k] = b.y1;
+            t2[k] = b.y2;
+
+            if (k > 0)
+                chained = chained && b.x1 == sections[k - 1].y1 && b.x2 == sections[k - 1].y2;
         }
+
+        if (! chained)
+        {
+            // Only after a resize: the sections' input histories differ from their sources'
+            // outputs. One block section by section brings them in line.
+            for (auto& q : sections)
+                q.process (samples, samples, n);
+
+            return;
+        }
+
+        // Each section's input history is the previous section's output history, so only the
+        // cascade's own input history is kept apart: few enough states to stay in registers.
+        T in1 = sections[0].x1, in2 = sections[0].x2;
 
         for (int i = 0; i < n; ++i)
         {
-            T x = samples[i];
+            const T input = samples[i];
+            T x = input, a1 = in1, a2 = in2;
 
             for (std::size_t k = 0; k < numSections; ++k)
             {
-                const T y = x * c[k].b0 + s1[k] * c[k].b1 + s2[k] * c[k].b2 + t2[k] * c[k].p2 + t1[k] * c[k].p1;
-                s2[k] = s1[k]; s1[k] = x;
-                t2[k] = t1[k]; t1[k] = y;
+                const auto& d = c[k];
+                const T y = x * d.b0 + a1 * d.b1 + a2 * d.b2 + t2[k] * d.p2 + t1[k] * d.p1;
+                a1 = t1[k];
+                a2 = t2[k];
+                t2[k] = t1[k];
+                t1[k] = y;
                 x = y;
             }
 
+            in2 = in1;
+            in1 = input;
             samples[i] = x;
         }
+
+        sections[0].x1 = in1;
+        sections[0].x2 = in2;
 
         for (std::size_t k = 0; k < numSections; ++k)
         {
             auto& b = sections[k];
-            b.x1 = s1[k]; b.x2 = s2[k]; b.y1 = t1[k]; b.y2 = t2[k];
+            b.y1 = t1[k];
+            b.y2 = t2[k];
+
+            if (k > 0)
+            {
+                b.x1 = t1[k - 1];
+                b.x2 = t2[k - 1];
+            }
         }
     }
 };
