@@ -26,8 +26,13 @@ struct alignas (16) S_Sample
 
     S_Sample() noexcept = default;
     constexpr S_Sample (double l, double r) noexcept : left (l), right (r) {}
-    // A scalar broadcast to both lanes, so templates can write T (0.5) for either type.
+   #if VELUNOR_SSE2
+    // A scalar broadcast to both lanes, so templates can write T (0.5) for either type. One
+    // 16-byte store: two 8-byte stores read back as one register would stall the load.
+    explicit S_Sample (double both) noexcept { _mm_store_pd (&left, _mm_set1_pd (both)); }
+   #else
     constexpr explicit S_Sample (double both) noexcept : left (both), right (both) {}
+   #endif
 
    #if VELUNOR_SSE2
     S_Sample (__m128d v) noexcept { _mm_store_pd (&left, v); }
