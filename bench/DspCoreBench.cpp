@@ -115,8 +115,20 @@ namespace
         auto core = std::make_unique<DspCore<T>>();
         configure (*core, scenario, quality, rate);
 
-        const auto main = testSignal (rate, 1);
+        // The input prepared once, a whole number of host blocks long, so the timed loop only
+        // copies it into the chunks.
+        const auto left = testSignal (rate, 1);
         const auto side = testSignal (rate, 2);
+        const size_t length = left.size() / 512 * 512;
+        std::vector<T> mainInput (length), sideInput (length);
+
+        for (size_t k = 0; k < length; ++k)
+        {
+            const size_t j = (k + 4410) % length;
+            mainInput[k] = makeSample<T> (left[k], left[j]);
+            sideInput[k] = makeSample<T> (side[k], side[j]);
+        }
+
         const bool external = scenario == Scenario::worstCase;
         const int perIteration = (int) rate;   // one second of audio
         size_t position = 0;
@@ -133,12 +145,13 @@ namespace
                     SampleBlock<T> block, sidechain;
                     block.count = sidechain.count = std::min (32, blockLength - offset);
 
+                    if (position + (size_t) block.count > length)
+                        position = 0;
+
                     for (int i = 0; i < block.count; ++i)
                     {
-                        const size_t k = (position + (size_t) i) % main.size();
-                        const size_t j = (k + 4410) % main.size();
-                        block[i] = silent ? T {} : makeSample<T> (main[k], main[j]);
-                        sidechain[i] = silent ? T {} : makeSample<T> (side[k], side[j]);
+                        block[i] = silent ? T {} : mainInput[position + (size_t) i];
+                        sidechain[i] = silent ? T {} : sideInput[position + (size_t) i];
                     }
 
                     position += (size_t) block.count;
