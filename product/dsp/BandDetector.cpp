@@ -211,12 +211,12 @@ template <typename T>
 void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) noexcept
 {
     const int n = in.count;
-    T region[numRegions][SampleBlock<T>::capacity];
+    ScratchBuffer<T, SampleBlock<T>::capacity> region[numRegions];
 
     // The split: the input high-pass, then from the top each crossover's high band is a region
     // and its low band goes on down. Two passes of a few sections each, so their recurrences
     // overlap while their states stay in registers.
-    T low2Out[SampleBlock<T>::capacity];
+    ScratchBuffer<T, SampleBlock<T>::capacity> low2Out;
 
     {
         LocalBiquad<T> hp (inputHighPass);
@@ -255,7 +255,7 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
 
     // Per region the quadrature pair: chain A in place on the region, chain B on the region
     // one sample behind.
-    T delayed[numRegions][SampleBlock<T>::capacity];
+    ScratchBuffer<T, SampleBlock<T>::capacity> delayed[numRegions];
 
     if (n > 0)
     {

@@ -452,16 +452,25 @@ template <typename T>
 void BandProcessor<T>::applyDynamicBell (int b, Block& main, const T* gain) noexcept
 {
     // y = x - BP (k y) with k = 1/G - 1, solved exactly per sample: the centre gain is G.
+    // k and the loop's scale come first, so no division waits inside the recurrence.
     auto& bp = this->bellSections[b].bandPass;
     const auto c = bp.coefficients;
+    const int n = main.count;
+    ScratchBuffer<T, Block::capacity> k, scale;
+
+    for (int i = 0; i < n; ++i)
+    {
+        k[i] = T (1.0) / gain[i] - T (1.0);
+        scale[i] = T (1.0) / (T (1.0) + k[i] * c.b0);
+    }
+
     T w1 = bp.x1, w2 = bp.x2, z1 = bp.y1, z2 = bp.y2;
 
-    for (int i = 0; i < main.count; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        const T k = T (1.0) / gain[i] - T (1.0);
         const T s = w1 * c.b1 + w2 * c.b2 + z1 * c.p1 + z2 * c.p2;
-        const T y = (main[i] - s) / (T (1.0) + k * c.b0);
-        const T w0 = k * y;
+        const T y = (main[i] - s) * scale[i];
+        const T w0 = k[i] * y;
         const T z0 = w0 * c.b0 + s;
         w2 = w1; w1 = w0;
         z2 = z1; z1 = z0;
@@ -480,7 +489,7 @@ void BandProcessor<T>::addHarmonics (int b, const Block& delayed, const T* gain,
     const bool odd = (oddMask & bit) != 0;
     const double drive = harmonicDrive[b];
 
-    T e[Block::capacity], o[Block::capacity];
+    ScratchBuffer<T, Block::capacity> e, o;
     this->halfSources[b].process (delayed.data, e, n);
     this->thirdSources[b].process (delayed.data, o, n);
 

@@ -364,7 +364,7 @@ void DspCore<T, Processor>::processOversampled2x (Block& block, const Block& sid
 {
     const int n = block.count;
     auto& set = *oversampler.twoTimes;
-    T up[2 * maxBlockSize], upSidechain[2 * maxBlockSize], wet[2 * maxBlockSize];
+    ScratchBuffer<T, 2 * maxBlockSize> up, upSidechain, wet;
 
     set.main.interpolate (block.data, up, n);
 
@@ -382,7 +382,7 @@ void DspCore<T, Processor>::processOversampled4x (Block& block, const Block& sid
 {
     const int n = block.count;
     auto& set = *oversampler.fourTimes;
-    T up[4 * maxBlockSize], upSidechain[4 * maxBlockSize], wet[4 * maxBlockSize];
+    ScratchBuffer<T, 4 * maxBlockSize> up, upSidechain, wet;
 
     set.main.interpolate (block.data, up, n);
 
@@ -401,8 +401,8 @@ void DspCore<T, Processor>::processOversampled8x (Block& block, const Block& sid
     const int n = block.count;
     auto& outer = *oversampler.twoTimes;
     auto& inner = *oversampler.fourTimes;
-    T twice[2 * maxBlockSize];
-    T up[8 * maxBlockSize], upSidechain[8 * maxBlockSize], wet[8 * maxBlockSize];
+    ScratchBuffer<T, 2 * maxBlockSize> twice;
+    ScratchBuffer<T, 8 * maxBlockSize> up, upSidechain, wet;
 
     outer.main.interpolate (block.data, twice, n);
     inner.main.interpolate (twice, up, 2 * n);
@@ -416,7 +416,7 @@ void DspCore<T, Processor>::processOversampled8x (Block& block, const Block& sid
     processUpsampled (up, upSidechain, wet, n, 8, externalSidechain);
 
     // 8n to 2n, then one sample of delay so the outer stage's delay stays whole, then 2n to n.
-    T middle[2 * maxBlockSize + 1];
+    ScratchBuffer<T, 2 * maxBlockSize + 1> middle;
     middle[0] = eightTimesDelayState;
     inner.decimator.decimate (wet, middle + 1, 2 * n);
     eightTimesDelayState = middle[2 * n];

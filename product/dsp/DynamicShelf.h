@@ -30,7 +30,7 @@ struct DynamicShelf
     void process (SampleBlock<T>& block, const T* gain) noexcept
     {
         const int n = block.count;
-        T c[4][SampleBlock<T>::capacity];
+        ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
         {

@@ -94,7 +94,7 @@ HalfbandFilter<T>::HalfbandFilter (int numTaps, double gain)
 }
 
 template <typename T>
-T HalfbandFilter<T>::dot (const T* x) const noexcept
+void HalfbandFilter<T>::dot (const T* x, T& out) const noexcept
 {
     // x[j] and x[b - 1 - j] share tap j; the padding taps are zero and read inside the window.
     const T* b = branch.data();
@@ -109,7 +109,7 @@ T HalfbandFilter<T>::dot (const T* x) const noexcept
         s3 += (x[j + 3] + r[-j - 3]) * b[j + 3];
     }
 
-    return (s0 + s1) + (s2 + s3);
+    out = (s0 + s1) + (s2 + s3);
 }
 
 template <typename T>
@@ -126,7 +126,7 @@ void HalfbandFilter<T>::interpolate (const T* in, T* out, int count) noexcept
         {
             const T* window = newest + (m - 1 - k);
             out[2 * k] = window[centreOffset] * centre;
-            out[2 * k + 1] = dot (window);
+            dot (window, out[2 * k + 1]);
         }
 
         history.commit (m);
@@ -145,7 +145,11 @@ void HalfbandFilter<T>::decimate (const T* even, const T* odd, T* out, int count
         const T* newest = history.pushBlock (odd, m);
 
         for (int i = 0; i < m; ++i)
-            out[i] = even[i] * centre + dot (newest + (m - 1 - i));
+        {
+            T sum;
+            dot (newest + (m - 1 - i), sum);
+            out[i] = even[i] * centre + sum;
+        }
 
         history.commit (m);
         even += m;
@@ -166,7 +170,7 @@ HalfbandDecimator<T>::HalfbandDecimator (int numTaps)
 template <typename T>
 void HalfbandDecimator<T>::decimate (const T* in, T* out, int count) noexcept
 {
-    T even[32], odd[32];
+    ScratchBuffer<T, 32> even, odd;
 
     while (count > 0)
     {
@@ -196,7 +200,7 @@ HalfbandCascade<T>::HalfbandCascade (int tapsA, int tapsB)
 template <typename T>
 void HalfbandCascade<T>::decimate (const T* in, T* out, int count) noexcept
 {
-    T middle[33];
+    ScratchBuffer<T, 33> middle;
 
     while (count > 0)
     {

@@ -104,8 +104,9 @@ private:
     double centre = 0.0;
     HistoryBuffer<T> history;
 
-    // Four partial sums, added at the end.
-    T dot (const T* x) const noexcept;
+    // Four partial sums, added at the end. The result is stored whole (a two-lane value
+    // returned by value would come back in two halves).
+    void dot (const T* x, T& out) const noexcept;
 };
 
 //==============================================================================
@@ -173,7 +174,7 @@ struct HalfbandInterpolatorPair
     // out receives 4 count samples; count at most 64.
     void interpolate (const T* in, T* out, int count) noexcept
     {
-        T middle[128];
+        ScratchBuffer<T, 128> middle;
         first.interpolate (in, middle, count);
         second.interpolate (middle, out, 2 * count);
     }

@@ -201,6 +201,18 @@ inline double lanesMax (const S_Sample& a) noexcept { return sampleMax (a.left, 
 inline double lanesMean (const S_Sample& a) noexcept { return (a.left + a.right) * 0.5; }
 
 //==============================================================================
+// Stack room for samples that are always written before they are read. Left uninitialised:
+// clearing a two-lane array on every block would cost more than the work done on it.
+template <typename T, int size>
+struct ScratchBuffer
+{
+    alignas (16) unsigned char bytes[(size_t) size * sizeof (T)];
+
+    T* data() noexcept { return reinterpret_cast<T*> (bytes); }
+    operator T*() noexcept { return data(); }
+};
+
+//==============================================================================
 // A block of at most 32 frames of audio (one spare slot), with its count.
 template <typename T>
 struct SampleBlock
