@@ -150,61 +150,84 @@ namespace
         q.store (second);
     }
 
-    // A chain of four z^-2 all-passes in locals. Each section's input history is the previous
-    // section's output history, so one input history and four output histories hold it all.
+    // Two consecutive sections of one chain; the second's input history is the first's output
+    // history, so six states hold both.
     template <typename T>
-    struct LocalAllpassChain
+    struct AllpassTwoRun
     {
-        double c[4];
-        T in1, in2;
-        T out1[4], out2[4];
+        double c, d;
+        T x1, x2, y1, y2;   // the first section
+        T v1, v2;           // the second section's outputs
 
-        LocalAllpassChain (const AllpassZ2<T>* sections, int stride) noexcept
+        AllpassTwoRun (const AllpassZ2<T>& first, const AllpassZ2<T>& second) noexcept
+            : c (first.c), d (second.c), x1 (first.x1), x2 (first.x2), y1 (first.y1), y2 (first.y2),
+              v1 (second.y1), v2 (second.y2) {}
+
+        static bool chained (const AllpassZ2<T>& first, const AllpassZ2<T>& second) noexcept
         {
-            in1 = sections[0].x1;
-            in2 = sections[0].x2;
-
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto& s = sections[k * stride];
-                c[k] = s.c;
-                out1[k] = s.y1;
-                out2[k] = s.y2;
-            }
+            return second.x1 == first.y1 && second.x2 == first.y2;
         }
 
-        T operator() (T x) noexcept
+        void pair (T* a) noexcept
         {
-            T previous2 = in2;
-            in2 = in1;
-            in1 = x;
-
-            for (int k = 0; k < 4; ++k)
-            {
-                const T y = (x + out2[k]) * c[k] - previous2;
-                previous2 = out2[k];
-                out2[k] = out1[k];
-                out1[k] = y;
-                x = y;
-            }
-
-            return x;
+            const T even = a[0], odd = a[1];
+            const T pe = (even + y2) * c - x2;
+            const T po = (odd + y1) * c - x1;
+            v2 = (pe + v2) * d - y2;
+            v1 = (po + v1) * d - y1;
+            x2 = even; x1 = odd;
+            y2 = pe; y1 = po;
+            a[0] = v2;
+            a[1] = v1;
         }
 
-        void store (AllpassZ2<T>* sections, int stride) const noexcept
+        void single (T* a) noexcept
         {
-            T x1 = in1, x2 = in2;
+            const T x = a[0];
+            const T p = (x + y2) * c - x2;
+            const T q = (p + v2) * d - y2;
+            x2 = x1; x1 = x;
+            y2 = y1; y1 = p;
+            v2 = v1; v1 = q;
+            a[0] = q;
+        }
 
-            for (int k = 0; k < 4; ++k)
-            {
-                auto& s = sections[k * stride];
-                s.x1 = x1; s.x2 = x2;
-                s.y1 = out1[k]; s.y2 = out2[k];
-                x1 = out1[k];
-                x2 = out2[k];
-            }
+        void store (AllpassZ2<T>& first, AllpassZ2<T>& second) const noexcept
+        {
+            first.x1 = x1; first.x2 = x2; first.y1 = y1; first.y2 = y2;
+            second.x1 = y1; second.x2 = y2; second.y1 = v1; second.y2 = v2;
         }
     };
+
+    // Sections k and k + 2 of chain A (on a) and k + 1 and k + 3 of chain B (on b) in one pass;
+    // only while each second section's input history is its first's outputs, which holds from
+    // a reset on.
+    template <typename T>
+    bool processAllpassQuad (AllpassZ2<T>* s, T* a, T* b, int n) noexcept
+    {
+        if (! AllpassTwoRun<T>::chained (s[0], s[2]) || ! AllpassTwoRun<T>::chained (s[1], s[3]))
+            return false;
+
+        AllpassTwoRun<T> p (s[0], s[2]), q (s[1], s[3]);
+        int i = 0;
+
+        for (; i + 1 < n; i += 2)
+        {
+            p.pair (a + i);
+            q.pair (b + i);
+        }
+
+        if (i < n)
+        {
+            p.single (a + i);
+            q.single (b + i);
+        }
+
+        p.store (s[0], s[2]);
+        q.store (s[1], s[3]);
+        return true;
+    }
+
 }
 
 template <typename T>
@@ -273,8 +296,14 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
 
             // Section by section, the two chains side by side: four independent recurrences
             // (each chain's even and odd samples) overlap, and the states fit in registers.
-            for (int k = 0; k < 8; k += 2)
-                processAllpassPair (network.sections[k], network.sections[k + 1], x, y, n);
+            for (int k = 0; k < 8; k += 4)
+            {
+                if (! processAllpassQuad (network.sections + k, x, y, n))
+                {
+                    processAllpassPair (network.sections[k], network.sections[k + 1], x, y, n);
+                    processAllpassPair (network.sections[k + 2], network.sections[k + 3], x, y, n);
+                }
+            }
         }
     }
 
