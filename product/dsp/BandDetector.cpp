@@ -1,5 +1,6 @@
 #include "product/dsp/BandDetector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -233,7 +234,15 @@ namespace
 template <typename T>
 void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) noexcept
 {
-    const int n = in.count;
+    process (in.data, out.data, in.count);
+
+    for (int i = std::max (in.count, 0); i < SampleBlock<T>::capacity; ++i)
+        out.data[i] = T {};
+}
+
+template <typename T>
+void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
+{
     ScratchBuffer<T, SampleBlock<T>::capacity> region[numRegions];
 
     // The split: the input high-pass, then from the top each crossover's high band is a region
@@ -247,7 +256,7 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
 
         for (int i = 0; i < n; ++i)
         {
-            const T x = hp (in.data[i]);
+            const T x = hp (in[i]);
             region[3][i] = high2 (x);
             low2Out[i] = low2 (x);
         }
@@ -331,10 +340,7 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
         alignDelays[j - 1].process (region[j], n);
 
     for (int i = 0; i < n; ++i)
-        out.data[i] = T {} + region[0][i] + region[1][i] + region[2][i] + region[3][i];
-
-    for (int i = n; i < SampleBlock<T>::capacity; ++i)
-        out.data[i] = T {};
+        outData[i] = T {} + region[0][i] + region[1][i] + region[2][i] + region[3][i];
 }
 
 template class BandDetector<double>;

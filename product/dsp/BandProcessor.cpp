@@ -236,13 +236,13 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
     const int n = block.count;
 
     // Copied before the block changes: the detector may be the block itself.
-    Block tilted = detector;
-    tilted.count = n;
-    this->tiltFilter.process (tilted.data, n);
+    Buffer tilted, referenceEnergy;
 
-    Block referenceEnergy;
-    referenceEnergy.count = n;
-    referenceDetector.process (tilted, referenceEnergy);
+    for (int i = 0; i < n; ++i)
+        tilted[i] = detector.data[i];
+
+    this->tiltFilter.process (tilted, n);
+    referenceDetector.process (tilted, referenceEnergy, n);
 
     mainDelay.process (block);
 
@@ -253,45 +253,65 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     const double speed = speedFactor (std::sqrt (peak));
 
-    Block main = block;
-    Block solo = block;
-    Block harmonics;
-    harmonics.count = n;
+    // main is what the bands filter in turn; solo and the harmonics only when in use.
+    Buffer main, solo, harmonics;
+    const bool soloing = soloMask != 0;
+    const bool exciting = (evenMask | oddMask) != 0;
+
+    for (int i = 0; i < n; ++i)
+        main[i] = block.data[i];
+
+    if (soloing)
+        for (int i = 0; i < n; ++i)
+            solo[i] = block.data[i];
+
+    if (exciting)
+        for (int i = 0; i < n; ++i)
+            harmonics[i] = T {};
+
+    const Work work { n, speed, tilted, referenceEnergy, block.data, main, solo, harmonics };
 
     for (int b = 0; b < numBands; ++b)
     {
         if (this->isActive (b))
-            processActiveBand (b, speed, tilted, referenceEnergy, block, main, solo, harmonics);
+            processActiveBand (b, work);
         else
             processInactiveBand (b, n);
     }
 
-    if (soloMask != 0)
+    if (soloing)
     {
-        block = solo;
+        for (int i = 0; i < n; ++i)
+            block.data[i] = solo[i];
+    }
+    else if (exciting)
+    {
+        for (int i = 0; i < n; ++i)
+            block.data[i] = main[i] + harmonics[i];
     }
     else
     {
-        if ((evenMask | oddMask) != 0)
-            main += harmonics;
-
-        block = main;
+        for (int i = 0; i < n; ++i)
+            block.data[i] = main[i];
     }
 }
 
 template <typename T>
-void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilted, const Block& referenceEnergy,
-                                          const Block& delayed, Block& main, Block& solo, Block& harmonics) noexcept
+void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
 {
-    const int n = tilted.count;
+    const int n = work.n;
     const auto bit = 1u << b;
 
     // Energy ratio of the band to the whole weighted signal, and its gain.
-    Block bandSignal = tilted;
-    this->detectorFilters[b].process (bandSignal.data, n);
-    Block bandEnergy;
-    bandEnergy.count = n;
-    bandDetectors[b].process (bandSignal, bandEnergy);
+    Buffer bandSignal, bandEnergy;
+
+    for (int i = 0; i < n; ++i)
+        bandSignal[i] = work.tilted[i];
+
+    this->detectorFilters[b].process (bandSignal, n);
+    bandDetectors[b].process (bandSignal, bandEnergy, n);
+    const T* referenceEnergy = work.referenceEnergy;
+    const double speed = work.speed;
 
     // Stage-1 coefficients follow speed x attack cutoff (a change of the release cutoff alone
     // is not looked at).
@@ -310,8 +330,7 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
     // then the six smoothing recurrences in one pass so they overlap: stage 1 (attack, then
     // the release follower: the applied gain), stage 2 (the envelope) and stage 3 (the
     // displayed gain).
-    Block ratio, gain;
-    ratio.count = gain.count = n;
+    Buffer ratio, gain;
     const auto& curve = curves[b];
     const double upward = upwardGain[b];
     const double link = stereoLink ? this->linkWeight[b] : 0.0;
@@ -362,13 +381,17 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
     }
 
     if (((evenMask | oddMask) & bit) != 0 && (widebandMask & bit) == 0)
-        addHarmonics (b, delayed, gain.data, harmonics);
+        addHarmonics (b, work.delayed, gain, work.harmonics, n);
 
     const bool soloed = (soloMask & bit) != 0;
+    T* main = work.main;
+    T* solo = work.solo;
 
     if ((widebandMask & bit) != 0 && ! soloed)
     {
-        main *= gain;
+        for (int i = 0; i < n; ++i)
+            main[i] *= gain[i];
+
         return;
     }
 
@@ -377,12 +400,12 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
         case (int) BandShape::bell:
             if (soloed)
             {
-                this->bellSections[b].bandPass.process (solo.data, solo.data, n);
-                solo *= gain;
+                this->bellSections[b].bandPass.process (solo, solo, n);
+                scale (solo, gain, n);
             }
             else
             {
-                applyDynamicBell (b, main, gain.data);
+                applyDynamicBell (b, main, gain, n);
             }
             break;
 
@@ -390,24 +413,24 @@ void BandProcessor<T>::processActiveBand (int b, double speed, const Block& tilt
         case (int) BandShape::highShelf:
             if (soloed)
             {
-                this->shelves[b].components[this->shapes[b] == (int) BandShape::lowShelf ? 0 : 3].process (solo.data, n);
-                solo *= gain;
+                this->shelves[b].components[this->shapes[b] == (int) BandShape::lowShelf ? 0 : 3].process (solo, n);
+                scale (solo, gain, n);
             }
             else
             {
-                this->shelves[b].process (main, gain.data);
+                this->shelves[b].process (main, n, gain);
             }
             break;
 
         case (int) BandShape::flatTop:
             if (soloed)
             {
-                this->flatTops[b].components[0].process (solo.data, n);
-                solo *= gain;
+                this->flatTops[b].components[0].process (solo, n);
+                scale (solo, gain, n);
             }
             else
             {
-                this->flatTops[b].process (main, gain.data);
+                this->flatTops[b].process (main, n, gain);
             }
             break;
 
@@ -449,19 +472,18 @@ void BandProcessor<T>::processInactiveBand (int b, int n) noexcept
 }
 
 template <typename T>
-void BandProcessor<T>::applyDynamicBell (int b, Block& main, const T* gain) noexcept
+void BandProcessor<T>::applyDynamicBell (int b, T* main, const T* gain, int n) noexcept
 {
     // y = x - BP (k y) with k = 1/G - 1, solved exactly per sample: the centre gain is G.
     // k and the loop's scale come first, so no division waits inside the recurrence.
     auto& bp = this->bellSections[b].bandPass;
     const auto c = bp.coefficients;
-    const int n = main.count;
-    ScratchBuffer<T, Block::capacity> k, scale;
+    Buffer k, loopScale;
 
     for (int i = 0; i < n; ++i)
     {
         k[i] = T (1.0) / gain[i] - T (1.0);
-        scale[i] = T (1.0) / (T (1.0) + k[i] * c.b0);
+        loopScale[i] = T (1.0) / (T (1.0) + k[i] * c.b0);
     }
 
     T w1 = bp.x1, w2 = bp.x2, z1 = bp.y1, z2 = bp.y2;
@@ -469,7 +491,7 @@ void BandProcessor<T>::applyDynamicBell (int b, Block& main, const T* gain) noex
     for (int i = 0; i < n; ++i)
     {
         const T s = w1 * c.b1 + w2 * c.b2 + z1 * c.p1 + z2 * c.p2;
-        const T y = (main[i] - s) * scale[i];
+        const T y = (main[i] - s) * loopScale[i];
         const T w0 = k[i] * y;
         const T z0 = w0 * c.b0 + s;
         w2 = w1; w1 = w0;
@@ -481,17 +503,16 @@ void BandProcessor<T>::applyDynamicBell (int b, Block& main, const T* gain) noex
 }
 
 template <typename T>
-void BandProcessor<T>::addHarmonics (int b, const Block& delayed, const T* gain, Block& harmonics) noexcept
+void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* harmonics, int n) noexcept
 {
-    const int n = delayed.count;
     const auto bit = 1u << b;
     const bool even = (evenMask & bit) != 0;
     const bool odd = (oddMask & bit) != 0;
     const double drive = harmonicDrive[b];
 
-    ScratchBuffer<T, Block::capacity> e, o;
-    this->halfSources[b].process (delayed.data, e, n);
-    this->thirdSources[b].process (delayed.data, o, n);
+    Buffer e, o;
+    this->halfSources[b].process (delayed, e, n);
+    this->thirdSources[b].process (delayed, o, n);
 
     for (int i = 0; i < n; ++i)
     {

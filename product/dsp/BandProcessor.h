@@ -91,11 +91,31 @@ public:
 
 private:
     using Block = SampleBlock<T>;
+    using Buffer = ScratchBuffer<T, Block::capacity>;
 
-    void processActiveBand (int band, double speed, const Block& tilted, const Block& referenceEnergy,
-                            const Block& delayed, Block& main, Block& solo, Block& harmonics) noexcept;
+    // What every band of one block reads and writes.
+    struct Work
+    {
+        int n;
+        double speed;
+        const T* tilted;            // the tilt-weighted detector signal
+        const T* referenceEnergy;
+        const T* delayed;           // the delayed input, the harmonics' source
+        T* main;                    // filtered by each band in turn
+        T* solo;
+        T* harmonics;
+    };
+
+    void processActiveBand (int band, const Work& work) noexcept;
     void processInactiveBand (int band, int n) noexcept;
-    void applyDynamicBell (int band, Block& main, const T* gain) noexcept;
-    void addHarmonics (int band, const Block& delayed, const T* gain, Block& harmonics) noexcept;
+    void applyDynamicBell (int band, T* main, const T* gain, int n) noexcept;
+    void addHarmonics (int band, const T* delayed, const T* gain, T* harmonics, int n) noexcept;
+
+    static void scale (T* x, const T* gain, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] *= gain[i];
+    }
+
     double restingGain (int band) const noexcept { return upwardGain[band] != 0.0 ? upwardGain[band] : 1.0; }
 };

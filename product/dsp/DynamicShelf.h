@@ -29,13 +29,17 @@ struct DynamicShelf
     // In place; gain holds g per sample (per lane).
     void process (SampleBlock<T>& block, const T* gain) noexcept
     {
-        const int n = block.count;
+        process (block.data, block.count, gain);
+    }
+
+    void process (T* samples, int n, const T* gain) noexcept
+    {
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
         {
             for (int i = 0; i < n; ++i)
-                c[k][i] = block.data[i];
+                c[k][i] = samples[i];
 
             components[k].process (c[k], n);
         }
@@ -46,7 +50,7 @@ struct DynamicShelf
             {
                 const T g = gain[i];
                 const T u = sampleCbrt (g);
-                block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
+                samples[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
             }
         }
         else
@@ -55,7 +59,7 @@ struct DynamicShelf
             {
                 const T g = gain[i];
                 const T u = sampleCbrt (g);
-                block.data[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
+                samples[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
             }
         }
     }
