@@ -113,6 +113,31 @@ void HalfbandFilter<T>::dot (const T* x, T& out) const noexcept
 }
 
 template <typename T>
+void HalfbandFilter<T>::dotPair (const T* x, T& newer, T& older) const noexcept
+{
+    // The windows at x and x + 1 at once: each tap and most samples are loaded once for both.
+    // Each sum is built exactly as dot builds it.
+    const T* b = branch.data();
+    const T* r = x + branchLength - 1;
+    T s0 {}, s1 {}, s2 {}, s3 {}, t0 {}, t1 {}, t2 {}, t3 {};
+
+    for (int j = 0; j < paddedHalf; j += 4)
+    {
+        s0 += (x[j] + r[-j]) * b[j];
+        t0 += (x[j + 1] + r[1 - j]) * b[j];
+        s1 += (x[j + 1] + r[-j - 1]) * b[j + 1];
+        t1 += (x[j + 2] + r[-j]) * b[j + 1];
+        s2 += (x[j + 2] + r[-j - 2]) * b[j + 2];
+        t2 += (x[j + 3] + r[-j - 1]) * b[j + 2];
+        s3 += (x[j + 3] + r[-j - 3]) * b[j + 3];
+        t3 += (x[j + 4] + r[-j - 2]) * b[j + 3];
+    }
+
+    newer = (s0 + s1) + (s2 + s3);
+    older = (t0 + t1) + (t2 + t3);
+}
+
+template <typename T>
 void HalfbandFilter<T>::interpolate (const T* in, T* out, int count) noexcept
 {
     const int centreOffset = branchLength / 2;
@@ -122,7 +147,18 @@ void HalfbandFilter<T>::interpolate (const T* in, T* out, int count) noexcept
         const int m = std::min (count, 32);
         const T* newest = history.pushBlock (in, m);
 
-        for (int k = 0; k < m; ++k)
+        // Sample k's window starts m - 1 - k after the newest; two neighbours per step.
+        int k = 0;
+
+        for (; k + 1 < m; k += 2)
+        {
+            const T* window = newest + (m - 2 - k);
+            out[2 * k] = window[1 + centreOffset] * centre;
+            out[2 * k + 2] = window[centreOffset] * centre;
+            dotPair (window, out[2 * k + 3], out[2 * k + 1]);
+        }
+
+        if (k < m)
         {
             const T* window = newest + (m - 1 - k);
             out[2 * k] = window[centreOffset] * centre;
@@ -144,7 +180,17 @@ void HalfbandFilter<T>::decimate (const T* even, const T* odd, T* out, int count
         const int m = std::min (count, 32);
         const T* newest = history.pushBlock (odd, m);
 
-        for (int i = 0; i < m; ++i)
+        int i = 0;
+
+        for (; i + 1 < m; i += 2)
+        {
+            T older, newer;
+            dotPair (newest + (m - 2 - i), newer, older);
+            out[i] = even[i] * centre + older;
+            out[i + 1] = even[i + 1] * centre + newer;
+        }
+
+        if (i < m)
         {
             T sum;
             dot (newest + (m - 1 - i), sum);

@@ -107,6 +107,8 @@ private:
     // Four partial sums, added at the end. The result is stored whole (a two-lane value
     // returned by value would come back in two halves).
     void dot (const T* x, T& out) const noexcept;
+    // dot at x (newer) and at x + 1 (older) in one pass.
+    void dotPair (const T* x, T& newer, T& older) const noexcept;
 };
 
 //==============================================================================
