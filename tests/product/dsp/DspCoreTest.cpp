@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P (Qualities, TwoLane, testing::Values (
     TwoLaneCase { 1, 44100.0, false },
     TwoLaneCase { 2, 48000.0, true }));
 
-TEST (DspCore, StereoCoreRightLaneFollowsItsOwnInputWhenLaneDiffer)
+TEST (DspCore, StereoCoreLanesFollowTheirOwnInputs)
 {
     // The lanes are processed separately: swapping the inputs swaps the outputs.
     auto a = makeCore<DspCore<S_Sample>> (0, 48000.0);
