@@ -13,22 +13,6 @@ namespace
         return g;
     }
 
-    // Speed of the gain smoothing from the reference level: full speed from -30 dB up, slowing
-    // towards standstill just below -30 dB, and eight times as fast at or below -60 dB.
-    double speedFactor (double referenceLevel) noexcept
-    {
-        const double g30 = minus30dB();
-        const double g60 = gainFloor();
-
-        if (referenceLevel >= g30)
-            return 1.0;
-
-        if (referenceLevel > g60)
-            return 1.0 - (referenceLevel - g60) / (g30 - g60);
-
-        return 8.0;
-    }
-
     // The curve's gain for r >= 0, per lane and without branches; the same arithmetic as
     // SaturationCurve::gainAt, so both give the same bits.
     template <typename T>
@@ -95,6 +79,21 @@ namespace
     {
         return T (lanesMin (x));
     }
+}
+
+template <typename T>
+double BandProcessor<T>::speedFactor (double referenceLevel) noexcept
+{
+    const double g30 = minus30dB();
+    const double g60 = gainFloor();
+
+    if (referenceLevel >= g30)
+        return 1.0;
+
+    if (referenceLevel > g60)
+        return 1.0 - (referenceLevel - g60) / (g30 - g60);
+
+    return 8.0;
 }
 
 template <typename T>

@@ -81,6 +81,10 @@ public:
     // The curves of the displayed gains; the caller applies the output gain.
     void getBandCurves (BandCurves& out) const;
 
+    // Speed of the gain smoothing from the block's reference level (linear): full speed from
+    // -30 dB up, slowing towards standstill just below it, eight times as fast at or below -60 dB.
+    static double speedFactor (double referenceLevel) noexcept;
+
     // Reads and clears the curves-changed flag.
     bool takeCurvesChanged() noexcept
     {

@@ -120,6 +120,21 @@ TEST (BandProcessor, LatencyIsTheSlowestRegionsTimeConstant)
     EXPECT_EQ (p.getLatencySamples(), 2771);
 }
 
+TEST (BandProcessor, SpeedFactorZones)
+{
+    const double g30 = std::pow (10.0, -30.0 / 20.0), g60 = std::pow (10.0, -60.0 / 20.0);
+    using P = BandProcessor<double>;
+
+    EXPECT_EQ (P::speedFactor (decibelsToGain (-30.0)), 1.0);
+    EXPECT_EQ (P::speedFactor (1.0), 1.0);
+    EXPECT_EQ (P::speedFactor (decibelsToGain (-60.0)), 8.0);
+    EXPECT_EQ (P::speedFactor (0.0), 8.0);
+    // Falling from 1 just above -60 dB to nearly 0 just below -30 dB.
+    EXPECT_NEAR (P::speedFactor (g60 * 1.000001), 1.0, 1e-5);
+    EXPECT_NEAR (P::speedFactor (g30 * 0.999999), 0.0, 1e-5);
+    EXPECT_NEAR (P::speedFactor (0.5 * (g30 + g60)), 0.5, 1e-9);
+}
+
 TEST (BandProcessor, SilenceRelaxesEveryBandToItsRestingGainEightTimesFaster)
 {
     auto p = makeProcessor<double>();
