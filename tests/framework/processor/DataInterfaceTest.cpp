@@ -329,10 +329,12 @@ TEST (DataInterfaceTest, StalledAudioThreadLetsTheEditorServeItselfAfterAShortWa
     double waitedMs = 0.0;
     std::thread::id editorId;
 
+    // Timed from here, so a late start of the editor thread cannot shorten the measured wait.
+    const auto start = Clock::now();
+
     std::thread editor ([&]
     {
         editorId = std::this_thread::get_id();
-        const auto start = Clock::now();
         data.receiveReplies();
         waitedMs = millisecondsSince (start);
     });

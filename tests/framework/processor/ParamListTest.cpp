@@ -4,6 +4,7 @@
 #include "framework/processor/LogParameter.h"
 #include "framework/processor/ParamController.h"
 #include "framework/processor/ParamList.h"
+#include "framework/processor/ParamManager.h"
 
 #include "support/AllocationCounter.h"
 
@@ -25,9 +26,10 @@ namespace
     };
 
     // Frequency, log, a plain continuous one, a flagged plain one, a choice and a switch.
-    std::unique_ptr<ParamList> makeMixedList()
+    template <typename ListType = ParamList>
+    std::unique_ptr<ListType> makeMixedList()
     {
-        auto list = std::make_unique<ParamList> (6);
+        auto list = std::make_unique<ListType> (6);
         list->setParameter (0, std::make_unique<FrequencyParameter> ("freq", "", 20.0, 20000.0, 1000.0, ""));
         list->setParameter (1, std::make_unique<LogParameter> ("time", "", "ms", 1.0, 100.0, 10.0, 1, ""));
         list->setParameter (2, std::make_unique<Parameter> ("mix", "", "%", 0.0, 100.0, 50.0, 0, "", 0));
@@ -134,8 +136,8 @@ TEST (ParamList, ChangeBitsForAllAndResetPositions)
 //==============================================================================
 TEST (ParamController, TakeAccessorsClearOnlyTheEngineBit)
 {
-    auto list = makeMixedList();
-    ParamController controller (list.get());
+    auto* list = makeMixedList<ParamManager>().release();
+    ParamController controller (list, "WQX Velunor.conf");
 
     auto& mode = list->getParameterOrInvalid (4);
     mode.setValue (2.0, false);
@@ -156,8 +158,8 @@ TEST (ParamController, TakeAccessorsClearOnlyTheEngineBit)
 
 TEST (ParamController, AccessorsReadTheIndexedParameter)
 {
-    auto list = makeMixedList();
-    ParamController controller (list.get());
+    auto* list = makeMixedList<ParamManager>().release();
+    ParamController controller (list, "WQX Velunor.conf");
 
     list->getParameterOrInvalid (0).setValue (2549.0, false);
     EXPECT_DOUBLE_EQ (controller.getValue (0), 2549.0);
@@ -177,9 +179,9 @@ TEST (ParamController, AccessorsReadTheIndexedParameter)
 
 TEST (ParamController, IndicesOutsideTheListReadTheInvalidParameter)
 {
-    auto list = makeMixedList();
-    ParamController controller (list.get());
-    ParamController detached (nullptr);
+    auto* list = makeMixedList<ParamManager>().release();
+    ParamController controller (list, "WQX Velunor.conf");
+    ParamController detached (nullptr, "WQX Velunor.conf");
 
     for (auto* c : { &controller, &detached })
     {
@@ -200,9 +202,9 @@ TEST (ParamController, IndicesOutsideTheListReadTheInvalidParameter)
 
 TEST (ParamController, PerChunkAccessorsDoNotAllocate)
 {
-    auto list = makeMixedList();
+    auto* list = makeMixedList<ParamManager>().release();
     list->getParameterOrInvalid (0).setValue (5000.0, false);
-    ParamController controller (list.get());
+    ParamController controller (list, "WQX Velunor.conf");
 
     double sink = 0.0;
     testing_support::ScopedAllocationCounter allocations;

@@ -1,0 +1,261 @@
+#include "framework/processor/SettingsFiles.h"
+
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace
+{
+    juce::XmlElement::TextFormat makeConfigXmlFormat()
+    {
+        juce::XmlElement::TextFormat format;
+        format.addDefaultHeader = true;
+        format.customEncoding = "UTF-8";
+        format.newLineChars = "\r\n";
+        format.lineWrapLength = 255;
+        return format;
+    }
+
+    bool startsWith (const char* p, const char* prefix) noexcept
+    {
+        return std::strncmp (p, prefix, std::strlen (prefix)) == 0;
+    }
+
+    // Moves p just past the next occurrence of end, or to the terminating zero.
+    void skipPast (const char*& p, const char* end) noexcept
+    {
+        if (const char* found = std::strstr (p, end))
+            p = found + std::strlen (end);
+        else
+            p += std::strlen (p);
+    }
+
+    // A quick scan of the element structure. It never counts less depth than the parser would
+    // reach: it skips exactly what the parser skips (comments, CDATA, processing instructions,
+    // quoted attribute values) and counts every other start tag that is not closed by "/>".
+    bool nestsTooDeeply (const char* p, int limit) noexcept
+    {
+        int depth = 0;
+
+        while (*p != 0)
+        {
+            if (*p++ != '<')
+                continue;
+
+            if (startsWith (p, "!--"))
+            {
+                skipPast (p, "-->");
+            }
+            else if (startsWith (p, "![CDATA["))
+            {
+                skipPast (p, "]]>");
+            }
+            else if (*p == '?')
+            {
+                skipPast (p, "?>");
+            }
+            else if (*p == '/')
+            {
+                depth = std::max (0, depth - 1);
+                skipPast (p, ">");
+            }
+            else if (*p != '!')
+            {
+                char quote = 0, last = 0;
+
+                for (; *p != 0; ++p)
+                {
+                    const char c = *p;
+
+                    if (quote != 0)
+                    {
+                        if (c == quote)
+                            quote = 0;
+                    }
+                    else if (c == '"' || c == '\'')
+                    {
+                        quote = c;
+                    }
+                    else if (c == '>')
+                    {
+                        ++p;
+                        break;
+                    }
+
+                    if (! juce::CharacterFunctions::isWhitespace (c))
+                        last = c;
+                }
+
+                if (last != '/' && ++depth > limit)
+                    return true;
+            }
+        }
+
+        return false;
+    }
+
+    // Only plain files are opened: opening a named pipe or a device for reading could block.
+    bool isRegularFile (const juce::File& file)
+    {
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+    }
+
+    bool isOnlyWhiteSpace (const juce::MemoryBlock& data) noexcept
+    {
+        const auto* bytes = static_cast<const char*> (data.getData());
+
+        return std::all_of (bytes, bytes + data.getSize(),
+                            [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    }
+}
+
+const juce::XmlElement::TextFormat configXmlFormat = makeConfigXmlFormat();
+
+const char* const settingsRootTag = "Quorvane";
+
+juce::String getLocalDataPath (const juce::String& sub)
+{
+    const auto root = platform::userDataFolder();
+    const juce::File folder (juce::String::fromUTF8 (root.data(), (int) root.size()));
+
+    return sub.isEmpty() ? folder.getFullPathName()
+                         : folder.getChildFile (sub).getFullPathName();
+}
+
+juce::int64 getFileLastWriteTime (const juce::String& path)
+{
+    return platform::fileLastWriteTimeMs (path.toStdString());
+}
+
+FileStamp getFileStamp (const juce::String& path)
+{
+    FileStamp stamp;
+    stamp.time = getFileLastWriteTime (path);
+
+    if (stamp.time != 0)
+        stamp.size = juce::File (path).getSize();
+
+    return stamp;
+}
+
+std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
+{
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxSettingsFileBytes)
+        return {};
+
+    // A document type declaration is the only way to declare entities or name outside files;
+    // settings files never need one, so such a document is refused as a whole.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return {};
+
+    if (nestsTooDeeply (text.toRawUTF8(), maxSettingsNestingDepth))
+        return {};
+
+    // Parsed from text, so the document has no input source and can never open another file.
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+SettingsDocument readSettingsDocument (const juce::File& file)
+{
+    SettingsDocument result;
+
+    if (! file.exists())
+        return result;
+
+    result.status = SettingsDocument::Status::unusable;
+
+    if (! isRegularFile (file) || file.getSize() > maxSettingsFileBytes)
+        return result;
+
+    juce::MemoryBlock data;
+
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return result;
+
+        // Read at most one byte more than allowed, in case the file grew since the size check.
+        in.readIntoMemoryBlock (data, (ssize_t) maxSettingsFileBytes + 1);
+    }
+
+    if ((juce::int64) data.getSize() > maxSettingsFileBytes)
+        return result;
+
+    if (isOnlyWhiteSpace (data))
+    {
+        result.status = SettingsDocument::Status::noContent;
+        return result;
+    }
+
+    // Handles the UTF-8 and UTF-16 byte-order marks; invalid UTF-8 is read as Windows-1252.
+    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
+
+    if (auto root = parseSettingsText (text))
+    {
+        result.status = SettingsDocument::Status::parsed;
+        result.root = std::move (root);
+    }
+
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& file)
+{
+    return readSettingsDocument (file).root;
+}
+
+bool isSettingsRoot (const juce::XmlElement* element) noexcept
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase (settingsRootTag);
+}
+
+juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag) noexcept
+{
+    if (tag.isEmpty())
+        return nullptr;
+
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+
+bool writeSettingsFile (const juce::XmlElement& root, const juce::File& file, FileStamp* written)
+{
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        root.writeTo (out, configXmlFormat);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // The rename keeps the file's time and size, so this is the stamp the target will have.
+    const auto stamp = getFileStamp (temporary.getFile().getFullPathName());
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return false;
+
+    if (written != nullptr)
+        *written = stamp;
+
+    return true;
+}
+
+bool keepBackupCopy (const juce::File& file)
+{
+    return file.copyFileTo (file.getSiblingFile (file.getFileName() + ".bad"));
+}

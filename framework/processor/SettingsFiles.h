@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Paths, last-write times and the guarded reading and atomic writing of the per-user XML files
+// (the product's settings file with its presets, and "global.conf"). These files can be edited
+// by the user and by other plug-ins, so everything read from them is treated as outside input.
+
+// The text format of every settings and preset file: the standard declaration with encoding
+// "UTF-8", CRLF line ends and attribute lines wrapped after 255 characters.
+extern const juce::XmlElement::TextFormat configXmlFormat;
+
+// Root element of every per-user settings file.
+extern const char* const settingsRootTag;
+
+// Files above this size are not read at all: no legitimate settings file comes near it, and
+// parsing tens of megabytes on the message thread would stall the host.
+constexpr juce::int64 maxSettingsFileBytes = 4 * 1024 * 1024;
+
+// Element nesting beyond this depth is refused before parsing (the parser recurses per level).
+constexpr int maxSettingsNestingDepth = 64;
+
+// The per-user data folder shared by all of the maker's plug-ins, or a file or folder inside it
+// when sub is not empty. An empty sub gives the folder itself, without a trailing separator.
+juce::String getLocalDataPath (const juce::String& sub);
+
+// Last-write time of a regular file in milliseconds since 1970 (sub-second resolution), 0 when
+// the file is missing, unreadable or not a regular file.
+juce::int64 getFileLastWriteTime (const juce::String& path);
+
+// What identifies one written version of a file: its last-write time and its size. A missing
+// file has time 0 and size 0.
+struct FileStamp
+{
+    juce::int64 time = 0;
+    juce::int64 size = 0;
+
+    bool operator== (const FileStamp& other) const noexcept  { return time == other.time && size == other.size; }
+    bool operator!= (const FileStamp& other) const noexcept  { return ! operator== (other); }
+};
+
+FileStamp getFileStamp (const juce::String& path);
+
+// What was found in a settings file.
+struct SettingsDocument
+{
+    enum class Status
+    {
+        noContent,  // missing, or empty apart from white space: nothing in it can be lost
+        parsed,     // root holds the document element (its tag may be a foreign one)
+        unusable    // present but refused or not parseable: must never be overwritten silently
+    };
+
+    Status status = Status::noContent;
+    std::unique_ptr<juce::XmlElement> root;
+};
+
+// Reads and parses a settings file. Files that are too large, nested too deeply or that hold a
+// document type declaration or entity declarations are refused (unusable) before parsing, so
+// nothing in a file can make the parser read other files, expand entities or recurse deeply.
+SettingsDocument readSettingsDocument (const juce::File& file);
+
+// The same, for callers that only need the document element (null when there is none).
+std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& file);
+
+// Parses settings text with the same refusals as readSettingsDocument.
+std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text);
+
+// True when the element is a settings root ("Quorvane", compared ignoring case).
+bool isSettingsRoot (const juce::XmlElement* element) noexcept;
+
+// The first child element whose tag equals tag ignoring case; null for an empty tag. (JUCE's
+// own lookups assert when the case differs, and other programs may write another case.)
+juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef tag) noexcept;
+
+// Writes the element with configXmlFormat through a temporary file in the same folder that then
+// replaces the target, so no reader ever sees a half-written file. When written is given it
+// receives the new file's stamp (taken before the replacement, so it is the stamp of exactly
+// this content). Returns false when anything failed; the target is then unchanged.
+bool writeSettingsFile (const juce::XmlElement& root, const juce::File& file,
+                        FileStamp* written = nullptr);
+
+// Keeps a copy of a file that is about to be replaced although it could not be used, beside it
+// under the name plus ".bad" (an older copy is replaced). Returns false when no copy could be
+// made.
+bool keepBackupCopy (const juce::File& file);

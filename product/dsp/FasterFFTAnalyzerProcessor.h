@@ -1,0 +1,107 @@
+#pragma once
+
+#include "product/dsp/FftPlan.h"
+#include "product/dsp/SampleBlockRing.h"
+#include "product/dsp/SampleTypes.h"
+#include "product/dsp/SpectrumFrame.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// Spectrum analyser fed from the audio thread. The audio thread only copies blocks into a
+// lock-free ring; a worker thread of its own drains the ring into a sliding window and runs
+// a windowed FFT at a quarter-window hop, but only when a reader has asked for a spectrum
+// since the last one. T = S_Sample analyses two channels at once, T = double one.
+//
+// Threads: pushBlock on the audio thread; prepare and getSpectrum on the thread that holds the
+// processor's callback lock; the worker. Lock order: parameterLock before spectrumLock.
+template <typename T>
+class FasterFFTAnalyzerProcessor
+{
+public:
+    // Starts the worker at once; there is no spectrum until prepare.
+    FasterFFTAnalyzerProcessor();
+    ~FasterFFTAnalyzerProcessor();
+
+    // Sets the transform size to the FFT size at or above sampleRate / resolutionHz. A new
+    // size clears the analysis window; the serial and the ring are kept.
+    void prepare (double sampleRate, double resolutionHz);
+
+    // Audio thread: queues a copy of the block (dropped when the ring is full). Never locks,
+    // wakes a thread or allocates: the worker polls the ring.
+    void pushBlock (const SampleBlock<T>& block) noexcept;
+
+    // Reader: asks for a new spectrum, and copies the newest one into out when it differs from
+    // lastSerial (which then becomes its serial). Returns whether out was filled.
+    bool getSpectrum (SpectrumFrame& out, std::int32_t& lastSerial);
+
+    // Blocks queued and not yet analysed.
+    std::int32_t getNumPendingBlocks() const noexcept { return thread.ring.size(); }
+
+    static constexpr int hannWindow = 3;
+    static constexpr int overlapFactor = 4;
+
+    // The worker: drains the ring, then waits 10 ms while audio or requests arrive and
+    // 100 ms while nothing does, so an idle analyser costs almost nothing.
+    class AsyncThread : public juce::Thread
+    {
+    public:
+        explicit AsyncThread (FasterFFTAnalyzerProcessor& owner);
+        ~AsyncThread() override;
+
+        void run() override;
+
+        SampleBlockRing<T> ring;
+
+        static constexpr int waitTimeoutMs = 10;
+        static constexpr int idleWaitTimeoutMs = 100;
+        static constexpr std::int32_t maxBlocksPerPass = 128;
+
+    private:
+        FasterFFTAnalyzerProcessor& analyser;
+
+        std::int32_t drainOnce();
+
+        JUCE_DECLARE_NON_COPYABLE (AsyncThread)
+    };
+
+private:
+    // Plan, window and sliding window of the analysis.
+    struct AnalyserFft
+    {
+        FftPlan<T> plan;
+        int windowType = hannWindow;
+        int overlap = 0;
+        std::int32_t size = 0;
+        FftBuffer<double> window;
+        FftBuffer<T> fifo;             // 2N samples; the newest N are always contiguous
+        std::int32_t writeIndex = 0;
+        std::int32_t nextHop = 0;      // write index at which the next frame completes
+        const T* frame = nullptr;      // newest complete frame, until transformed
+        FftBuffer<T> windowed;
+
+        // Returns whether a plan exists for N afterwards. Keeps everything when nothing changed.
+        bool setup (std::int32_t N, int newOverlap);
+
+        // Appends samples up to the next hop at most; returns true when a frame completed.
+        bool append (const T*& samples, int& count) noexcept;
+    };
+
+    AnalyserFft fft;
+    juce::CriticalSection parameterLock;   // setup and feeding
+    FftBuffer<T> fftResult;
+    std::vector<double> binFrequencies;
+    std::vector<double> spectrum;          // per bin {re0, im0, re1, im1}
+    juce::CriticalSection spectrumLock;    // binFrequencies, spectrum and copies to readers
+    std::atomic<std::uint8_t> requestFlag { 0 };
+    std::atomic<std::int32_t> serial { 0 };
+    AsyncThread thread;                    // last: started once everything else exists
+
+    void feed (const SampleBlockRing<T>& ring, std::int32_t numBlocks) noexcept;
+    void transformAndPublish() noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FasterFFTAnalyzerProcessor)
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support
+{
+    // What a VST 3 module's factory declares about one of its classes.
+    struct Vst3ClassInfo
+    {
+        std::array<std::uint8_t, 16> classId {};
+        std::string category, name, subCategories, vendor, version;
+    };
+
+    // Reads the class list straight from a VST 3 bundle's factory, as a host scanning for
+    // plug-ins does (module entry, factory, module exit). Empty, with an error, on failure.
+    std::vector<Vst3ClassInfo> readVst3Classes (const juce::File& bundle, juce::String& error);
+
+    // Loads VST 3 bundles through JUCE's own hosting (VST3PluginFormat), as a host would.
+    class Vst3Host
+    {
+    public:
+        Vst3Host();
+
+        juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle);
+
+        // The first plug-in of the bundle, prepared to play; null, with an error, on failure.
+        std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate,
+                                                         int blockSize, juce::String& error);
+
+    private:
+        juce::VST3PluginFormat format;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vst3Host)
+    };
+
+    // Runs the message loop of this thread (the host's message thread) until done() is true;
+    // false when the time ran out first. Plug-ins post their notices to the host there.
+    bool runMessagesUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+    // The plug-in component's own state stream (getState/setState of its IComponent), without the
+    // host-side wrapping that AudioPluginInstance::getStateInformation adds.
+    juce::MemoryBlock getComponentState (juce::AudioPluginInstance& instance);
+    bool setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
+}
