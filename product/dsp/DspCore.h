@@ -4,6 +4,7 @@
 #include "product/dsp/BypassCrossfade.h"
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/EqualLoudnessGain.h"
+#include "product/dsp/FasterFFTAnalyzerProcessor.h"
 #include "product/dsp/HalfbandFilter.h"
 
 #include <cmath>
@@ -20,6 +21,8 @@
 //
 // Everything that allocates happens in the constructor and in prepare; processBlock works on
 // stack buffers. All calls come under the processor's callback lock, settings between blocks.
+// The two spectrum analysers (input and sidechain) run worker threads of their own from
+// construction on; the audio thread only queues blocks for them.
 template <typename T, typename Processor = BandProcessor<T>>
 class DspCore
 {
@@ -36,6 +39,9 @@ public:
     // Clears every signal state; settings, analysers and the stage choice stay.
     void reset() noexcept;
 
+    // Analysers at the host rate with 5 Hz resolution; called by prepare.
+    static constexpr double analyserResolutionHz = 5.0;
+
     // In place; block.count at most 32. The sidechain is read only when externalSidechain is set.
     void processBlock (SampleBlock<T>& block, const SampleBlock<T>& sidechain, bool hostBypassed,
                        bool skipAnalysers, bool externalSidechain) noexcept;
@@ -45,6 +51,11 @@ public:
 
     // The filter curves for the display, with the output gain applied.
     void getBandCurves (BandCurves& out) const;
+
+    // The newest spectrum of the input or the sidechain when it differs from lastSerial (see
+    // FasterFFTAnalyzerProcessor::getSpectrum); asks for the next one either way.
+    bool getInputSpectrum (SpectrumFrame& out, std::int32_t& lastSerial) { return inputAnalyser.getSpectrum (out, lastSerial); }
+    bool getSidechainSpectrum (SpectrumFrame& out, std::int32_t& lastSerial) { return sidechainAnalyser.getSpectrum (out, lastSerial); }
 
     //==============================================================================
     // 0 Eco, 1 Precise, 2 Insane (any other value behaves as Insane); takes effect at the next
@@ -141,6 +152,8 @@ private:
     using Block = SampleBlock<T>;
 
     //==============================================================================
+    FasterFFTAnalyzerProcessor<T> inputAnalyser;
+    FasterFFTAnalyzerProcessor<T> sidechainAnalyser;
     int quality = 1;
     int oversamplingFactor = 1;
     double sampleRate = 44100.0;
@@ -166,6 +179,8 @@ private:
     // The band processor over factor sub-blocks of n, then the change against the delayed
     // upsampled input, left in wet.
     void processUpsampled (T* up, const T* upSidechain, T* wet, int n, int factor, bool externalSidechain) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DspCore)
 };
 
 //==============================================================================
@@ -218,6 +233,8 @@ void DspCore<T, Processor>::prepare (double newSampleRate)
     dryDelay.setLength ((std::uint32_t) getLatencySamples());
 
     crossfade.prepare (sampleRate);
+    inputAnalyser.prepare (sampleRate, analyserResolutionHz);
+    sidechainAnalyser.prepare (sampleRate, analyserResolutionHz);
     equalLoudness.prepare (sampleRate);
 }
 
@@ -265,8 +282,16 @@ void DspCore<T, Processor>::getBandCurves (BandCurves& out) const
 //==============================================================================
 template <typename T, typename Processor>
 void DspCore<T, Processor>::processBlock (Block& block, const Block& sidechain, bool hostBypassed,
-                                          bool /*skipAnalysers*/, bool externalSidechain) noexcept
+                                          bool skipAnalysers, bool externalSidechain) noexcept
 {
+    if (! skipAnalysers)
+    {
+        inputAnalyser.pushBlock (block);
+
+        if (externalSidechain)
+            sidechainAnalyser.pushBlock (sidechain);
+    }
+
     crossfade.bypassed = bypass || hostBypassed;
 
     Block dry = block;

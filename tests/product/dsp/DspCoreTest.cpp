@@ -627,3 +627,90 @@ TEST (DspCore, ProcessingAllocatesNothing)
 
     EXPECT_EQ (counter.count(), 0u);
 }
+
+//==============================================================================
+namespace
+{
+    // Polls until a new spectrum arrives or about two seconds have passed.
+    template <typename Get>
+    bool waitForSpectrum (Get&& get, SpectrumFrame& frame, std::int32_t& serial)
+    {
+        for (int tries = 0; tries < 200; ++tries)
+        {
+            if (get (frame, serial))
+                return true;
+
+            juce::Thread::sleep (10);
+        }
+
+        return false;
+    }
+
+    // The frequency of the strongest bin of channel 0.
+    double peakFrequency (const SpectrumFrame& frame)
+    {
+        const size_t bins = frame.size() / 5;
+        size_t best = 0;
+        double bestPower = -1.0;
+
+        for (size_t k = 0; k < bins; ++k)
+        {
+            const double re = frame[bins + 4 * k], im = frame[bins + 4 * k + 1];
+
+            if (re * re + im * im > bestPower)
+            {
+                bestPower = re * re + im * im;
+                best = k;
+            }
+        }
+
+        return frame[best];
+    }
+}
+
+TEST (DspCore, AnalysersSeeTheInputAndTheSidechainOnlyWhenExternal)
+{
+    auto core = makeCore<DspCore<S_Sample>> (0, 48000.0);
+    SpectrumFrame frame;
+    std::int32_t inputSerial = 0, sidechainSerial = 0;
+
+    // Ask first: spectra are made only on request.
+    EXPECT_FALSE (core->getInputSpectrum (frame, inputSerial));
+    EXPECT_FALSE (core->getSidechainSpectrum (frame, sidechainSerial));
+
+    auto feed = [&core] (int samples, bool skipAnalysers, bool external)
+    {
+        for (int pos = 0; pos < samples; pos += 32)
+        {
+            SampleBlock<S_Sample> block, side;
+            block.count = side.count = 32;
+
+            for (int i = 0; i < 32; ++i)
+            {
+                const double t = (pos + i) / 48000.0;
+                block[i] = S_Sample (0.5 * std::sin (2.0 * pi * 1000.0 * t));
+                side[i] = S_Sample (0.5 * std::sin (2.0 * pi * 3000.0 * t));
+            }
+
+            core->processBlock (block, external ? side : block, false, skipAnalysers, external);
+        }
+    };
+
+    // Skipped analysers get nothing; then the input alone (one 9600-point window and a hop).
+    feed (14400, true, false);
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (core->getInputSpectrum (frame, inputSerial));
+
+    feed (14400, false, false);
+    ASSERT_TRUE (waitForSpectrum ([&core] (SpectrumFrame& f, std::int32_t& s) { return core->getInputSpectrum (f, s); },
+                                  frame, inputSerial));
+    EXPECT_EQ (frame.size(), 5u * 4801u);
+    EXPECT_NEAR (peakFrequency (frame), 1000.0, 5.0);
+    EXPECT_FALSE (core->getSidechainSpectrum (frame, sidechainSerial));
+
+    // An external sidechain is analysed too.
+    feed (14400, false, true);
+    ASSERT_TRUE (waitForSpectrum ([&core] (SpectrumFrame& f, std::int32_t& s) { return core->getSidechainSpectrum (f, s); },
+                                  frame, sidechainSerial));
+    EXPECT_NEAR (peakFrequency (frame), 3000.0, 5.0);
+}
