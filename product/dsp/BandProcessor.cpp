@@ -509,9 +509,27 @@ void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* 
     const bool odd = (oddMask & bit) != 0;
     const double drive = harmonicDrive[b];
 
+    // Both source filters in one pass: two independent recurrences.
     Buffer e, o;
-    this->halfSources[b].process (delayed, e, n);
-    this->thirdSources[b].process (delayed, o, n);
+    auto& halfSource = this->halfSources[b];
+    auto& thirdSource = this->thirdSources[b];
+    const auto hc = halfSource.coefficients, tc = thirdSource.coefficients;
+    T hx1 = halfSource.x1, hx2 = halfSource.x2, hy1 = halfSource.y1, hy2 = halfSource.y2;
+    T tx1 = thirdSource.x1, tx2 = thirdSource.x2, ty1 = thirdSource.y1, ty2 = thirdSource.y2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const T x = delayed[i];
+        const T he = x * hc.b0 + hx1 * hc.b1 + hx2 * hc.b2 + hy2 * hc.p2 + hy1 * hc.p1;
+        const T to = x * tc.b0 + tx1 * tc.b1 + tx2 * tc.b2 + ty2 * tc.p2 + ty1 * tc.p1;
+        hx2 = hx1; hx1 = x; hy2 = hy1; hy1 = he;
+        tx2 = tx1; tx1 = x; ty2 = ty1; ty1 = to;
+        e[i] = he;
+        o[i] = to;
+    }
+
+    halfSource.x1 = hx1; halfSource.x2 = hx2; halfSource.y1 = hy1; halfSource.y2 = hy2;
+    thirdSource.x1 = tx1; thirdSource.x2 = tx2; thirdSource.y1 = ty1; thirdSource.y2 = ty2;
 
     for (int i = 0; i < n; ++i)
     {

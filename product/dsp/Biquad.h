@@ -187,73 +187,97 @@ public:
 private:
     std::vector<Biquad<T>> sections;
 
+    // One section of a fused pass: its output history in registers; its input history is the
+    // previous section's output history (or the cascade's input history for the first).
+    struct FusedSection
+    {
+        double b0, b1, b2, p1, p2;
+        T t1, t2;
+
+        explicit FusedSection (const Biquad<T>& b) noexcept
+            : b0 (b.coefficients.b0), b1 (b.coefficients.b1), b2 (b.coefficients.b2),
+              p1 (b.coefficients.p1), p2 (b.coefficients.p2), t1 (b.y1), t2 (b.y2) {}
+
+        // x is the new input, x1 and x2 the two before it.
+        T run (T x, T x1, T x2) noexcept
+        {
+            const T y = x * b0 + x1 * b1 + x2 * b2 + t2 * p2 + t1 * p1;
+            t2 = t1;
+            t1 = y;
+            return y;
+        }
+    };
+
+    // Whether each section's input history is its source's output history, which holds from a
+    // reset on; only a resize can break it.
+    bool isChained() const noexcept
+    {
+        for (size_t k = 1; k < sections.size(); ++k)
+            if (! (sections[k].x1 == sections[k - 1].y1 && sections[k].x2 == sections[k - 1].y2))
+                return false;
+
+        return true;
+    }
+
     template <std::size_t numSections>
     void processFused (T* samples, int n) noexcept
     {
-        BiquadCoefficients c[numSections];
-        T t1[numSections], t2[numSections];
-        bool chained = true;
+        static_assert (numSections == 2 || numSections == 3 || numSections == 4);
 
-        for (std::size_t k = 0; k < numSections; ++k)
+        if (! isChained())
         {
-            const auto& b = sections[k];
-            c[k] = b.coefficients;
-            t1[k] = b.y1;
-            t2[k] = b.y2;
-
-            if (k > 0)
-                chained = chained && b.x1 == sections[k - 1].y1 && b.x2 == sections[k - 1].y2;
-        }
-
-        if (! chained)
-        {
-            // Only after a resize: the sections' input histories differ from their sources'
-            // outputs. One block section by section brings them in line.
+            // One block section by section brings the histories in line.
             for (auto& q : sections)
                 q.process (samples, samples, n);
 
             return;
         }
 
-        // Each section's input history is the previous section's output history, so only the
-        // cascade's own input history is kept apart: few enough states to stay in registers.
+        // Named locals rather than arrays, so the states stay in registers.
+        FusedSection s0 (sections[0]), s1 (sections[1]);
+        FusedSection s2 (sections[numSections > 2 ? 2 : 1]), s3 (sections[numSections > 3 ? 3 : 1]);
         T in1 = sections[0].x1, in2 = sections[0].x2;
 
         for (int i = 0; i < n; ++i)
         {
-            const T input = samples[i];
-            T x = input, a1 = in1, a2 = in2;
+            const T x = samples[i];
+            const T h0 = s0.t1, g0 = s0.t2, h1 = s1.t1, g1 = s1.t2, h2 = s2.t1, g2 = s2.t2;
+            T y = s0.run (x, in1, in2);
+            y = s1.run (y, h0, g0);
 
-            for (std::size_t k = 0; k < numSections; ++k)
-            {
-                const auto& d = c[k];
-                const T y = x * d.b0 + a1 * d.b1 + a2 * d.b2 + t2[k] * d.p2 + t1[k] * d.p1;
-                a1 = t1[k];
-                a2 = t2[k];
-                t2[k] = t1[k];
-                t1[k] = y;
-                x = y;
-            }
+            if constexpr (numSections > 2)
+                y = s2.run (y, h1, g1);
 
+            if constexpr (numSections > 3)
+                y = s3.run (y, h2, g2);
+
+            (void) h2; (void) g2;
             in2 = in1;
-            in1 = input;
-            samples[i] = x;
+            in1 = x;
+            samples[i] = y;
         }
 
         sections[0].x1 = in1;
         sections[0].x2 = in2;
+        store (sections[0], s0, nullptr);
+        store (sections[1], s1, &s0);
 
-        for (std::size_t k = 0; k < numSections; ++k)
+        if constexpr (numSections > 2)
+            store (sections[2], s2, &s1);
+
+        if constexpr (numSections > 3)
+            store (sections[3], s3, &s2);
+    }
+
+    static void store (Biquad<T>& b, const FusedSection& s, const FusedSection* source) noexcept
+    {
+        b.y1 = s.t1;
+        b.y2 = s.t2;
+
+        if (source != nullptr)
         {
-            auto& b = sections[k];
-            b.y1 = t1[k];
-            b.y2 = t2[k];
-
-            if (k > 0)
-            {
-                b.x1 = t1[k - 1];
-                b.x2 = t2[k - 1];
-            }
+            b.x1 = source->t1;
+            b.x2 = source->t2;
         }
     }
 };
