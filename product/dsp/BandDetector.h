@@ -109,7 +109,11 @@ public:
     void reset() noexcept;
 
     // out receives the level estimate of each sample of in; out.count must equal in.count.
+    // The slots beyond the count are cleared.
     void process (const SampleBlock<T>& in, SampleBlock<T>& out) noexcept;
+
+    // The same on n (at most 32) samples; in and out may not overlap.
+    void process (const T* in, T* out, int n) noexcept;
 
     // The detector's delay in samples: the time constant of the slowest region's smoother.
     int getLatencySamples() const noexcept { return latencySamples; }

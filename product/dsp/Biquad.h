@@ -3,6 +3,7 @@
 #include "product/dsp/SampleTypes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // The coefficients of one second-order section. The feedback coefficients are stored negated
@@ -27,7 +28,8 @@ BiquadCoefficients designHighShelf (double f, double q, double gain) noexcept;
 
 //==============================================================================
 // Direct form I second-order section over double or S_Sample (two lanes, one set of
-// coefficients, separate states): y = b0 x + b1 x1 + b2 x2 + p1 y1 + p2 y2.
+// coefficients, separate states): y = b0 x + b1 x1 + b2 x2 + p2 y2 + p1 y1, summed in that
+// order so the recurrence on the last output waits on one multiply and one add only.
 // Taking new coefficients never touches the state, so a redesign does not click.
 template <typename T>
 struct Biquad
@@ -45,7 +47,7 @@ struct Biquad
     T processSample (T x) noexcept
     {
         const auto& c = coefficients;
-        const T y = x * c.b0 + x1 * c.b1 + x2 * c.b2 + y1 * c.p1 + y2 * c.p2;
+        const T y = x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
         x2 = x1; x1 = x;
         y2 = y1; y1 = y;
         return y;
@@ -60,7 +62,7 @@ struct Biquad
         for (int i = 0; i < n; ++i)
         {
             const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
             s2 = s1; s1 = x;
             t2 = t1; t1 = y;
             out[i] = y;
@@ -78,7 +80,7 @@ struct Biquad
         for (int i = 0; i < n; ++i)
         {
             const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t1 * c.p1 + t2 * c.p2;
+            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
             s2 = s1; s1 = x;
             t2 = t1; t1 = y;
         }
@@ -157,11 +159,22 @@ public:
             sections[(size_t) i].setCoefficients (coefficients[i]);
     }
 
-    // Every section in order, in place.
+    // Every section in order, in place. Up to four sections run in one pass per sample, so
+    // their recurrences overlap instead of waiting on each other; the arithmetic per section
+    // is the same as running them one after the other.
     void process (T* samples, int n) noexcept
     {
-        for (auto& s : sections)
-            s.process (samples, samples, n);
+        switch (sections.size())
+        {
+            case 1: sections[0].process (samples, samples, n); break;
+            case 2: processFused<2> (samples, n); break;
+            case 3: processFused<3> (samples, n); break;
+            case 4: processFused<4> (samples, n); break;
+            default:
+                for (auto& s : sections)
+                    s.process (samples, samples, n);
+                break;
+        }
     }
 
     // A zero state in the first section makes every following steady state zero too.
@@ -173,4 +186,98 @@ public:
 
 private:
     std::vector<Biquad<T>> sections;
+
+    // One section of a fused pass: its output history in registers; its input history is the
+    // previous section's output history (or the cascade's input history for the first).
+    struct FusedSection
+    {
+        double b0, b1, b2, p1, p2;
+        T t1, t2;
+
+        explicit FusedSection (const Biquad<T>& b) noexcept
+            : b0 (b.coefficients.b0), b1 (b.coefficients.b1), b2 (b.coefficients.b2),
+              p1 (b.coefficients.p1), p2 (b.coefficients.p2), t1 (b.y1), t2 (b.y2) {}
+
+        // x is the new input, x1 and x2 the two before it.
+        T run (T x, T x1, T x2) noexcept
+        {
+            const T y = x * b0 + x1 * b1 + x2 * b2 + t2 * p2 + t1 * p1;
+            t2 = t1;
+            t1 = y;
+            return y;
+        }
+    };
+
+    // Whether each section's input history is its source's output history, which holds from a
+    // reset on; only a resize can break it.
+    bool isChained() const noexcept
+    {
+        for (size_t k = 1; k < sections.size(); ++k)
+            if (! (sections[k].x1 == sections[k - 1].y1 && sections[k].x2 == sections[k - 1].y2))
+                return false;
+
+        return true;
+    }
+
+    template <std::size_t numSections>
+    void processFused (T* samples, int n) noexcept
+    {
+        static_assert (numSections == 2 || numSections == 3 || numSections == 4);
+
+        if (! isChained())
+        {
+            // One block section by section brings the histories in line.
+            for (auto& q : sections)
+                q.process (samples, samples, n);
+
+            return;
+        }
+
+        // Named locals rather than arrays, so the states stay in registers.
+        FusedSection s0 (sections[0]), s1 (sections[1]);
+        FusedSection s2 (sections[numSections > 2 ? 2 : 1]), s3 (sections[numSections > 3 ? 3 : 1]);
+        T in1 = sections[0].x1, in2 = sections[0].x2;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const T x = samples[i];
+            const T h0 = s0.t1, g0 = s0.t2, h1 = s1.t1, g1 = s1.t2, h2 = s2.t1, g2 = s2.t2;
+            T y = s0.run (x, in1, in2);
+            y = s1.run (y, h0, g0);
+
+            if constexpr (numSections > 2)
+                y = s2.run (y, h1, g1);
+
+            if constexpr (numSections > 3)
+                y = s3.run (y, h2, g2);
+
+            (void) h2; (void) g2;
+            in2 = in1;
+            in1 = x;
+            samples[i] = y;
+        }
+
+        sections[0].x1 = in1;
+        sections[0].x2 = in2;
+        store (sections[0], s0, nullptr);
+        store (sections[1], s1, &s0);
+
+        if constexpr (numSections > 2)
+            store (sections[2], s2, &s1);
+
+        if constexpr (numSections > 3)
+            store (sections[3], s3, &s2);
+    }
+
+    static void store (Biquad<T>& b, const FusedSection& s, const FusedSection* source) noexcept
+    {
+        b.y1 = s.t1;
+        b.y2 = s.t2;
+
+        if (source != nullptr)
+        {
+            b.x1 = source->t1;
+            b.x2 = source->t2;
+        }
+    }
 };

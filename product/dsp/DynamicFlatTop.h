@@ -24,13 +24,17 @@ struct DynamicFlatTop
     // In place; gain holds g per sample (per lane).
     void process (SampleBlock<T>& block, const T* gain) noexcept
     {
-        const int n = block.count;
-        T c[4][SampleBlock<T>::capacity];
+        process (block.data, block.count, gain);
+    }
+
+    void process (T* samples, int n, const T* gain) noexcept
+    {
+        ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
         {
             for (int i = 0; i < n; ++i)
-                c[k][i] = block.data[i];
+                c[k][i] = samples[i];
 
             components[k].process (c[k], n);
         }
@@ -38,8 +42,8 @@ struct DynamicFlatTop
         for (int i = 0; i < n; ++i)
         {
             const T g = gain[i];
-            const T u = samplePow (g, 1.0 / 3.0);
-            block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
+            const T u = sampleCbrt (g);
+            samples[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
         }
     }
 

@@ -29,13 +29,17 @@ struct DynamicShelf
     // In place; gain holds g per sample (per lane).
     void process (SampleBlock<T>& block, const T* gain) noexcept
     {
-        const int n = block.count;
-        T c[4][SampleBlock<T>::capacity];
+        process (block.data, block.count, gain);
+    }
+
+    void process (T* samples, int n, const T* gain) noexcept
+    {
+        ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
         {
             for (int i = 0; i < n; ++i)
-                c[k][i] = block.data[i];
+                c[k][i] = samples[i];
 
             components[k].process (c[k], n);
         }
@@ -45,8 +49,8 @@ struct DynamicShelf
             for (int i = 0; i < n; ++i)
             {
                 const T g = gain[i];
-                const T u = samplePow (g, 1.0 / 3.0);
-                block.data[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
+                const T u = sampleCbrt (g);
+                samples[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
             }
         }
         else
@@ -54,8 +58,8 @@ struct DynamicShelf
             for (int i = 0; i < n; ++i)
             {
                 const T g = gain[i];
-                const T u = samplePow (g, 1.0 / 3.0);
-                block.data[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
+                const T u = sampleCbrt (g);
+                samples[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
             }
         }
     }

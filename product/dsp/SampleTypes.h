@@ -26,8 +26,13 @@ struct alignas (16) S_Sample
 
     S_Sample() noexcept = default;
     constexpr S_Sample (double l, double r) noexcept : left (l), right (r) {}
-    // A scalar broadcast to both lanes, so templates can write T (0.5) for either type.
+   #if VELUNOR_SSE2
+    // A scalar broadcast to both lanes, so templates can write T (0.5) for either type. One
+    // 16-byte store: two 8-byte stores read back as one register would stall the load.
+    explicit S_Sample (double both) noexcept { _mm_store_pd (&left, _mm_set1_pd (both)); }
+   #else
     constexpr explicit S_Sample (double both) noexcept : left (both), right (both) {}
+   #endif
 
    #if VELUNOR_SSE2
     S_Sample (__m128d v) noexcept { _mm_store_pd (&left, v); }
@@ -138,9 +143,74 @@ inline S_Sample samplePow (const S_Sample& a, double exponent) noexcept
     return { std::pow (a.left, exponent), std::pow (a.right, exponent) };
 }
 
+//==============================================================================
+// Cube root of a positive finite x to within a few ulps (0 gives 0): an exponent-third first
+// guess, then three Halley steps t (t^3 + 2x) / (2t^3 + x). Both lanes of an S_Sample in one
+// register, with the same operations as the one-lane form, so equal lanes give equal bits.
+namespace sample_detail
+{
+    inline double cubeRootGuess (double x) noexcept
+    {
+        unsigned long long bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        const unsigned long long high = bits >> 32;
+        bits = (((high * 0xAAAAAAABull) >> 33) + 715094163ull) << 32;
+        double guess;
+        std::memcpy (&guess, &bits, sizeof (guess));
+        return guess;
+    }
+
+    template <typename T>
+    T halleyCubeRoot (T x, T t) noexcept
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const T t3 = t * t * t;
+            t = t * ((t3 + x + x) / (t3 + t3 + x));
+        }
+
+        return t;
+    }
+}
+
+inline double sampleCbrt (double x) noexcept
+{
+    return x == 0.0 ? x : sample_detail::halleyCubeRoot (x, sample_detail::cubeRootGuess (x));
+}
+
+#if VELUNOR_SSE2
+inline S_Sample sampleCbrt (const S_Sample& x) noexcept
+{
+    const __m128d v = x.vec();
+    const __m128i high = _mm_srli_epi64 (_mm_castpd_si128 (v), 32);
+    __m128i q = _mm_srli_epi64 (_mm_mul_epu32 (high, _mm_set1_epi32 ((int) 0xAAAAAAABu)), 33);
+    q = _mm_add_epi64 (q, _mm_set_epi32 (0, 715094163, 0, 715094163));
+    const S_Sample t = sample_detail::halleyCubeRoot (x, S_Sample (_mm_castsi128_pd (_mm_slli_epi64 (q, 32))));
+    const __m128d zero = _mm_cmpeq_pd (v, _mm_setzero_pd());
+    return _mm_or_pd (_mm_and_pd (zero, v), _mm_andnot_pd (zero, t.vec()));
+}
+#else
+inline S_Sample sampleCbrt (const S_Sample& x) noexcept
+{
+    return { sampleCbrt (x.left), sampleCbrt (x.right) };
+}
+#endif
+
 inline double lanesMin (const S_Sample& a) noexcept { return sampleMin (a.left, a.right); }
 inline double lanesMax (const S_Sample& a) noexcept { return sampleMax (a.left, a.right); }
 inline double lanesMean (const S_Sample& a) noexcept { return (a.left + a.right) * 0.5; }
+
+//==============================================================================
+// Stack room for samples that are always written before they are read. Left uninitialised:
+// clearing a two-lane array on every block would cost more than the work done on it.
+template <typename T, int size>
+struct ScratchBuffer
+{
+    alignas (16) unsigned char bytes[(size_t) size * sizeof (T)];
+
+    T* data() noexcept { return reinterpret_cast<T*> (bytes); }
+    operator T*() noexcept { return data(); }
+};
 
 //==============================================================================
 // A block of at most 32 frames of audio (one spare slot), with its count.

@@ -100,3 +100,23 @@ TEST (SampleTypes, LaneHelpersMatchTheScalarOnesPerLane)
     EXPECT_EQ (lanesMean (S_Sample (0.25, 0.75)), 0.5);
     EXPECT_EQ (lanesMean (0.25), 0.25);
 }
+
+TEST (SampleTypes, CubeRootIsWithinAFewUlpsAndEqualPerLane)
+{
+    // Against the C library's cube root, over the gains the shelves see and far beyond.
+    for (double x = 1e-250; x < 1e250; x *= 1.0137)
+    {
+        const double r = sampleCbrt (x);
+        const double ref = std::cbrt (x);
+        ASSERT_LE (std::abs (r - ref), 4.0 * (std::nextafter (ref, 1e308) - ref)) << x;
+
+        const S_Sample two = sampleCbrt (S_Sample (x, 8.0 * x));
+        ASSERT_EQ (two.left, r) << x;
+        ASSERT_NEAR (two.right, 2.0 * r, 8.0 * (std::nextafter (ref, 1e308) - ref)) << x;
+    }
+
+    EXPECT_EQ (sampleCbrt (0.0), 0.0);
+    EXPECT_EQ (sampleCbrt (S_Sample (0.0, 1.0)).left, 0.0);
+    EXPECT_EQ (sampleCbrt (8.0), 2.0);
+    EXPECT_EQ (sampleCbrt (0.125), 0.5);
+}

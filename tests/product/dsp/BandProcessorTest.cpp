@@ -1,0 +1,487 @@
+#include "product/dsp/BandProcessor.h"
+
+#include "product/dsp/DspTestUtilities.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace dsp_test;
+
+namespace
+{
+    constexpr double rate = 88200.0;
+    constexpr int bell = (int) BandShape::bell;
+
+    double dB (double g) { return std::pow (10.0, g / 20.0); }
+
+    // A processor at 88.2 kHz with the default slope, ready to run.
+    template <typename T>
+    std::unique_ptr<BandProcessor<T>> makeProcessor()
+    {
+        auto p = std::make_unique<BandProcessor<T>>();
+        p->prepare (rate);
+        p->setTargetSlope (4.5);
+        return p;
+    }
+
+    // Runs x (left lane) and y (right lane) through the processor in blocks of 32.
+    std::vector<S_Sample> run (BandProcessor<S_Sample>& p, const std::vector<double>& x, const std::vector<double>& y)
+    {
+        std::vector<S_Sample> out (x.size());
+        SampleBlock<S_Sample> block;
+
+        for (size_t pos = 0; pos < x.size(); pos += 32)
+        {
+            block.count = (int) std::min<size_t> (32, x.size() - pos);
+            for (int i = 0; i < block.count; ++i)
+                block[i] = { x[pos + (size_t) i], y[pos + (size_t) i] };
+
+            p.process (block, block);
+
+            for (int i = 0; i < block.count; ++i)
+                out[pos + (size_t) i] = block[i];
+        }
+
+        return out;
+    }
+
+    std::vector<double> run (BandProcessor<double>& p, const std::vector<double>& x, const std::vector<double>& = {})
+    {
+        std::vector<double> out (x.size());
+        SampleBlock<double> block;
+
+        for (size_t pos = 0; pos < x.size(); pos += 32)
+        {
+            block.count = (int) std::min<size_t> (32, x.size() - pos);
+            for (int i = 0; i < block.count; ++i)
+                block[i] = x[pos + (size_t) i];
+
+            p.process (block, block);
+
+            for (int i = 0; i < block.count; ++i)
+                out[pos + (size_t) i] = block[i];
+        }
+
+        return out;
+    }
+
+    // Amplitude of the component at f over the last `span` samples.
+    double amplitudeAt (const std::vector<double>& y, double f, int span)
+    {
+        double s = 0.0, c = 0.0;
+        const int n = (int) y.size();
+
+        for (int i = n - span; i < n; ++i)
+        {
+            s += y[(size_t) i] * std::sin (2.0 * pi * f * i);
+            c += y[(size_t) i] * std::cos (2.0 * pi * f * i);
+        }
+
+        return 2.0 * std::hypot (s, c) / span;
+    }
+
+    // The normalised frequency above the centre where the band-pass's magnitude is `level`.
+    double frequencyWhereBandPassIs (const BiquadCoefficients& bp, double centre, double level)
+    {
+        double lo = centre, hi = 0.49;
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (std::abs (digitalResponse (bp, mid)) > level ? lo : hi) = mid;
+        }
+
+        return 0.5 * (lo + hi);
+    }
+}
+
+TEST (BandProcessor, LatencyIsTheSlowestRegionsTimeConstant)
+{
+    // floor (tau0 rate + 0.5) with tau0 = 1 / (2 pi 50 Hz 0.5 0.234 sqrt 3).
+    const double tau0 = 1.0 / (2.0 * pi * 50.0 * 0.5 * 0.234 * std::sqrt (3.0));
+
+    for (double r : { 88200.0, 96000.0, 176400.0, 384000.0 })
+    {
+        BandProcessor<double> p;
+        p.prepare (r);
+        EXPECT_EQ (p.getLatencySamples(), (int) std::floor (tau0 * r + 0.5)) << r;
+        EXPECT_EQ ((int) p.mainDelay.getLength(), p.getLatencySamples());
+    }
+
+    BandProcessor<double> p;
+    p.prepare (88200.0);
+    EXPECT_EQ (p.getLatencySamples(), 1385);
+    p.prepare (96000.0);
+    EXPECT_EQ (p.getLatencySamples(), 1508);
+    p.prepare (176400.0);
+    EXPECT_EQ (p.getLatencySamples(), 2771);
+}
+
+TEST (BandProcessor, SpeedFactorZones)
+{
+    const double g30 = std::pow (10.0, -30.0 / 20.0), g60 = std::pow (10.0, -60.0 / 20.0);
+    using P = BandProcessor<double>;
+
+    EXPECT_EQ (P::speedFactor (decibelsToGain (-30.0)), 1.0);
+    EXPECT_EQ (P::speedFactor (1.0), 1.0);
+    EXPECT_EQ (P::speedFactor (decibelsToGain (-60.0)), 8.0);
+    EXPECT_EQ (P::speedFactor (0.0), 8.0);
+    // Falling from 1 just above -60 dB to nearly 0 just below -30 dB.
+    EXPECT_NEAR (P::speedFactor (g60 * 1.000001), 1.0, 1e-5);
+    EXPECT_NEAR (P::speedFactor (g30 * 0.999999), 0.0, 1e-5);
+    EXPECT_NEAR (P::speedFactor (0.5 * (g30 + g60)), 0.5, 1e-9);
+}
+
+TEST (BandProcessor, SilenceRelaxesEveryBandToItsRestingGainEightTimesFaster)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 1000.0 / rate, 4.0, 0.5);
+    p->setBand (1, true, bell, 200.0 / rate, 4.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setRange (1, dB (4.0));
+    p->setTiming (0, 0.0);
+    p->setTiming (1, 0.0);
+    p->reset();
+
+    // Pull the gains away first, then silence.
+    run (*p, sine (20000, 1000.0 / rate, 0.5), {});
+    run (*p, std::vector<double> (40000, 0.0), {});
+
+    EXPECT_EQ (p->lastAttackCutoff[0], 8.0 * p->attackCutoff[0]);
+    EXPECT_NEAR (p->releaseFollowers[0].y1, 1.0, 1e-9);
+    EXPECT_NEAR (p->releaseFollowers[1].y1, dB (4.0), 1e-9);
+
+    // The envelope falls with its own 0.3 s time constant.
+    run (*p, std::vector<double> (300000, 0.0), {});
+    p->selectedBand = 0;
+    EXPECT_NEAR (p->getSelectedBandEnvelope(), 0.0, 1e-3);
+}
+
+TEST (BandProcessor, LoudSignalRunsTheSmoothingAtFullSpeed)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 1000.0 / rate, 4.0, 0.5);
+    p->setTiming (0, 0.5);
+    p->reset();
+    run (*p, sine (8000, 1000.0 / rate, 0.5), {});
+    EXPECT_EQ (p->lastAttackCutoff[0], p->attackCutoff[0]);
+    EXPECT_EQ (p->lastReleaseCutoff[0], p->releaseCutoff[0]);
+}
+
+TEST (BandProcessor, TimingSentAgainDuringSilenceStillRunsAtTheSilenceSpeed)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 1000.0 / rate, 4.0, 0.5);
+    p->setTiming (0, 0.3);
+    p->reset();
+    run (*p, std::vector<double> (640, 0.0), {});
+
+    p->setTiming (0, 0.3);
+    run (*p, std::vector<double> (32, 0.0), {});
+
+    const auto expected = designOnePoleLowPass (8.0 * p->attackCutoff[0], true);
+    EXPECT_EQ (p->attackSmoothers[0].coefficients.b0, expected.b0);
+    EXPECT_EQ (p->attackSmoothers[0].coefficients.p, expected.p);
+}
+
+//==============================================================================
+namespace
+{
+    struct GainLawCase
+    {
+        double range;        // dB
+        double bandShare;    // |band-pass| at the probe frequency: the energy ratio r
+    };
+
+    void PrintTo (const GainLawCase& c, std::ostream* os) { *os << c.range << "dB_r" << c.bandShare; }
+
+    class DynamicBell : public testing::TestWithParam<GainLawCase> {};
+}
+
+TEST_P (DynamicBell, SteadySineSettlesAtTheGainLawValue)
+{
+    // One sine: the band's share of the energy is the band-pass magnitude r at its frequency,
+    // the gain law gives G (r), and the dynamic Bell passes 1 / (1 + (1/G - 1) BP) of it.
+    const auto& c = GetParam();
+    auto p = makeProcessor<double>();
+    const double centre = 2000.0 / rate;
+    p->setBand (0, true, bell, centre, 3.0, 0.5);
+    p->setRange (0, dB (c.range));
+    p->setTiming (0, 0.0);
+    p->reset();
+
+    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const double f = c.bandShare >= 1.0 ? centre : frequencyWhereBandPassIs (bp, centre, c.bandShare);
+    const double g = p->curves[0].gainAt (c.bandShare);
+    const double expected = 1.0 / std::abs (1.0 + (1.0 / g - 1.0) * digitalResponse (bp, f));
+
+    const auto y = run (*p, sine (88200, f, 0.5), {});
+    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, expected, 5e-3 * expected);
+    EXPECT_NEAR (p->releaseFollowers[0].y1, g, 1e-2 * g);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ranges, DynamicBell, testing::Values (
+    GainLawCase { -8.0, 1.0 },     // at the centre, above the knee: the range itself
+    GainLawCase { -8.0, 0.4 },     // inside the knee
+    GainLawCase { -12.0, 0.6 },
+    GainLawCase { 0.0, 0.2 }));    // below the knee: unity
+
+TEST (DynamicBell, CentreGainAtCeilingIsTheRange)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 2000.0 / rate, 3.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->reset();
+    const auto y = run (*p, sine (88200, 2000.0 / rate, 0.5), {});
+    // r = 1 lies above the knee end: G = ceiling = -8 dB, and the Bell's centre gain is G.
+    EXPECT_NEAR (amplitudeAt (y, 2000.0 / rate, 20000) / 0.5, dB (-8.0), 4e-3);
+}
+
+//==============================================================================
+TEST (BandProcessor, NoActiveBandPassesTheInputDelayedExactly)
+{
+    auto p = makeProcessor<double>();
+    p->setHarmonics (0, true, true, 1.0);
+    p->reset();
+    const auto x = noise (6000, 7);
+    const auto y = run (*p, x, {});
+    const int d = p->getLatencySamples();
+
+    for (int i = 0; i < (int) x.size(); ++i)
+        ASSERT_TRUE (sameBits (y[(size_t) i], i >= d ? x[(size_t) (i - d)] : 0.0)) << i;
+}
+
+TEST (BandProcessor, InactiveBandDecaysItsEnvelopeAndDisplayAndLeavesTheFlag)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 1000.0 / rate, 4.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->reset();
+    run (*p, sine (20000, 1000.0 / rate, 0.5), {});
+    EXPECT_GT (p->ratioFollowers[0].y1, 0.5);
+    EXPECT_LT (p->displayFollowers[0].y1, 0.6);
+
+    p->setBand (0, false, bell, 1000.0 / rate, 4.0, 0.5);
+    p->curvesChanged = false;
+    const auto x = sine (300000, 1000.0 / rate, 0.5);
+    const auto y = run (*p, x, {});
+
+    EXPECT_FALSE (p->curvesChanged);
+    EXPECT_NEAR (p->ratioFollowers[0].y1, 0.0, 1e-3);
+    EXPECT_NEAR (p->displayFollowers[0].y1, 1.0, 1e-3);
+    EXPECT_TRUE (sameBits (y.back(), x[x.size() - 1 - (size_t) p->getLatencySamples()]));
+}
+
+TEST (BandProcessor, CurvesChangeOnlyWhenTheDisplayedGainMoves)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 1000.0 / rate, 4.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->reset();
+
+    // Signal, then silence: per block the flag rises exactly when the displayed gain moved.
+    const auto x = sine (20000, 1000.0 / rate, 0.5);
+    int moved = 0, still = 0;
+
+    for (int k = 0; k < 3000; ++k)
+    {
+        SampleBlock<double> block;
+        block.count = 32;
+        for (int i = 0; i < 32; ++i)
+            block[i] = k < 600 ? x[(size_t) (32 * k + i) % x.size()] : 0.0;
+
+        const double before = p->displayFollowers[0].y1;
+        p->curvesChanged = false;
+        p->process (block, block);
+        const bool changed = p->displayFollowers[0].y1 != before;
+        ASSERT_EQ (p->curvesChanged, changed) << k;
+        (changed ? moved : still)++;
+    }
+
+    EXPECT_GT (moved, 0);
+}
+
+//==============================================================================
+TEST (BandProcessor, SoloedBellGivesItsBandPartTimesItsGain)
+{
+    auto p = makeProcessor<double>();
+    const double centre = 2000.0 / rate;
+    p->setBand (0, true, bell, centre, 3.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->setHarmonics (0, true, true, 2.0);
+    p->soloMask = 1u;
+    p->reset();
+
+    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const double f = frequencyWhereBandPassIs (bp, centre, 0.4);
+    const auto x = sine (88200, f, 0.5);
+    const auto y = run (*p, x, {});
+    const double g = p->curves[0].gainAt (0.4);
+
+    // Only the band part, times the gain.
+    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, 0.4 * g, 5e-3 * g);
+
+    // The exciter is not heard: the same without it, bit for bit.
+    p->setHarmonics (0, false, false, 2.0);
+    p->reset();
+    const auto z = run (*p, x, {});
+
+    for (size_t i = 0; i < y.size(); ++i)
+        ASSERT_TRUE (sameBits (y[i], z[i])) << i;
+}
+
+TEST (BandProcessor, SoloedWidebandBandIsHeardThroughItsBandFilter)
+{
+    auto p = makeProcessor<double>();
+    const double centre = 2000.0 / rate;
+    p->setBand (0, true, bell, centre, 3.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->setWideband (0, true);
+    p->soloMask = 1u;
+    p->reset();
+
+    const double f = frequencyWhereBandPassIs (p->bellSections[0].bandPass.coefficients, centre, 0.4);
+    const auto y = run (*p, sine (88200, f, 0.5), {});
+    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, 0.4 * p->curves[0].gainAt (0.4), 5e-3);
+}
+
+TEST (BandProcessor, SoloOfAnInactiveBandIsTheDelayedInput)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (1, true, bell, 1000.0 / rate, 3.0, 0.5);
+    p->setRange (1, dB (-8.0));
+    p->soloMask = 1u;   // band 0, not active
+    p->reset();
+    const auto x = noise (5000, 8, 0.5);
+    const auto y = run (*p, x, {});
+    const int d = p->getLatencySamples();
+
+    for (int i = d; i < (int) x.size(); ++i)
+        ASSERT_TRUE (sameBits (y[(size_t) i], x[(size_t) (i - d)])) << i;
+}
+
+TEST (BandProcessor, WidebandBandScalesTheWholeSignal)
+{
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 2000.0 / rate, 3.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->setWideband (0, true);
+    p->reset();
+
+    // A tone in the band drives the gain; a tone far away is scaled by it as well.
+    const auto inBand = sine (88200, 2000.0 / rate, 0.3);
+    const auto far = sine (88200, 200.0 / rate, 0.01);
+    std::vector<double> x (inBand.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = inBand[i] + far[i];
+
+    const auto y = run (*p, x, {});
+    const double g = p->releaseFollowers[0].y1;
+    EXPECT_LT (g, 0.6);
+    EXPECT_NEAR (amplitudeAt (y, 200.0 / rate, 20000) / 0.01, g, 1e-2);
+}
+
+//==============================================================================
+namespace
+{
+    struct LinkCase
+    {
+        double bandHz, leftHz, rightHz;
+        bool linked;   // the weight is 1 at or below 100 Hz, 0 at or above 10 kHz
+    };
+
+    void PrintTo (const LinkCase& c, std::ostream* os) { *os << c.bandHz << "Hz"; }
+
+    class StereoLink : public testing::TestWithParam<LinkCase> {};
+}
+
+TEST_P (StereoLink, BassBandsTakeTheSmallerGainTrebleBandsStayApart)
+{
+    const auto& c = GetParam();
+    auto p = makeProcessor<S_Sample>();
+    p->setBand (0, true, bell, c.bandHz / rate, 1.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setTiming (0, 0.0);
+    p->reset();
+    EXPECT_EQ (p->linkWeight[0], c.linked ? 1.0 : 0.0);
+
+    // Left: a tone in the band (cut to the ceiling); right: a tone far away (gain 1).
+    run (*p, sine (88200, c.leftHz / rate, 0.5), sine (88200, c.rightHz / rate, 0.5));
+    const auto g = p->releaseFollowers[0].y1;
+
+    EXPECT_NEAR (g.left, dB (-8.0), 0.02);
+
+    if (c.linked)
+        EXPECT_EQ (g.right, g.left);
+    else
+        EXPECT_NEAR (g.right, 1.0, 1e-3);
+
+    // Unlinked (Dual Mono) the lanes are independent even for a bass band.
+    p->stereoLink = false;
+    p->reset();
+    run (*p, sine (88200, c.leftHz / rate, 0.5), sine (88200, c.rightHz / rate, 0.5));
+    EXPECT_NEAR (p->releaseFollowers[0].y1.right, 1.0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bands, StereoLink, testing::Values (
+    LinkCase { 60.0, 60.0, 3000.0, true },
+    LinkCase { 12000.0, 12000.0, 1000.0, false }));
+
+//==============================================================================
+TEST (BandProcessor, HarmonicsAreScaledByHowFarTheGainIsFromOne)
+{
+    // A tone far from the band leaves its gain at 1: the exciter then adds nothing.
+    auto p = makeProcessor<double>();
+    p->setBand (0, true, bell, 4000.0 / rate, 3.0, 0.5);
+    p->setRange (0, dB (-8.0));
+    p->setHarmonics (0, true, true, 2.0);
+    p->reset();
+    const auto x = sine (20000, 500.0 / rate, 0.5);
+    const auto y = run (*p, x, {});
+    const int d = p->getLatencySamples();
+
+    for (int i = 10000; i < (int) y.size(); ++i)
+        ASSERT_NEAR (y[(size_t) i], x[(size_t) (i - d)], 1e-9) << i;
+
+    // A tone in the band is cut, and the exciter adds its second harmonic.
+    p->reset();
+    const auto z = run (*p, sine (44100, 4000.0 / rate, 0.5), {});
+    EXPECT_GT (amplitudeAt (z, 2.0 * 4000.0 / rate, 20000), 1e-4);
+}
+
+TEST (BandProcessor, ProcessingAllocatesNothing)
+{
+    auto p = makeProcessor<S_Sample>();
+
+    for (int b = 0; b < 3; ++b)
+    {
+        p->setBand (b, true, b, (500.0 + 2000.0 * b) / rate, 3.0, 0.7);
+        p->setRange (b, dB (b == 1 ? 3.0 : -6.0));
+        p->setHarmonics (b, true, true, 1.0);
+    }
+
+    p->reset();
+    SampleBlock<S_Sample> block;
+    block.count = 32;
+
+    testing_support::ScopedAllocationCounter counter;
+
+    for (int k = 0; k < 200; ++k)
+    {
+        for (int i = 0; i < 32; ++i)
+            block[i] = S_Sample (std::sin (0.05 * (32 * k + i)), std::cos (0.03 * (32 * k + i)));
+
+        p->process (block, block);
+        p->soloMask = (k / 50) % 2 != 0 ? 2u : 0u;
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+}
