@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <regex>
+#include <thread>
 
 namespace
 {
@@ -66,6 +68,22 @@ namespace
         }
 
         return out;
+    }
+
+    // Polls until done() holds (the module reports from its own message thread); false after 5 s.
+    bool eventually (const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (1ms);
+        }
+
+        return true;
     }
 
     bool allFinite (const Output& o, float limit)
@@ -320,8 +338,8 @@ TEST_F (ProductVst2Test, SpeakerArrangementsSetAndRead)
 TEST_F (ProductVst2Test, QualityChangeTellsTheHostTheNewLatency)
 {
     plugin->prepare (44100.0, 512);
-    EXPECT_TRUE (plugin->waitForHostCall (vst2::audioMasterIOChanged, 5s) || plugin->effect().initialDelay == 877);
-    EXPECT_EQ (plugin->effect().initialDelay, 877);
+    EXPECT_TRUE (eventually ([&] { return plugin->effect().initialDelay == 877; }))
+        << "latency " << plugin->effect().initialDelay;
 
     for (const int quality : { 0, 2, 1 })
     {
