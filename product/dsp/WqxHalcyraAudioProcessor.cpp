@@ -104,40 +104,44 @@ void WqxHalcyraAudioProcessor::prepareToPlay (double newSampleRate, int maximumE
 {
     QuorvaneAudioProcessor::prepareToPlay (newSampleRate, maximumExpectedSamplesPerBlock);
 
-    // The engine is never touched while another thread serves the editor from it.
-    const juce::ScopedLock sl (getCallbackLock());
-    auto& controller = getParamController();
-
-    nonRealtime = false;
-    highestQualityRender = isNonRealtime() && isAlwaysHighestQuality();
-
-    int quality = controller.takeIntValue (precision);
-
-    if (highestQualityRender)
-        quality = highestQuality;
-
-    if (quality != engine.getQuality())
     {
-        engine.setQuality (quality);
-        controller.getManager().markSampleRateDependent();
+        // The engine is never touched while another thread serves the editor from it.
+        const juce::ScopedLock sl (getCallbackLock());
+        auto& controller = getParamController();
+
+        nonRealtime = false;
+        highestQualityRender = isNonRealtime() && isAlwaysHighestQuality();
+
+        int quality = controller.takeIntValue (precision);
+
+        if (highestQualityRender)
+            quality = highestQuality;
+
+        if (quality != engine.getQuality())
+        {
+            engine.setQuality (quality);
+            controller.getManager().markSampleRateDependent();
+        }
+
+        engine.prepare (newSampleRate);
+        setMonoPath (getChannelCountOfBus (true, 0) == 1);
+        sidechainPresent = hasActiveSidechain();
+
+        updateAllParameters();
+
+        engineLatency = engine.getLatencySamples();
+        engine.reset();
+        spectrumBuffer.reserve (spectrumFrameSize (newSampleRate));
     }
 
-    engine.prepare (newSampleRate);
-    setMonoPath (getChannelCountOfBus (true, 0) == 1);
-    sidechainPresent = hasActiveSidechain();
+    // Told without the callback lock held, as the host may answer at once. The base keeps the
+    // same value, so a publication still on its way from an earlier quality change cannot
+    // replace this one afterwards.
+    const int latency = engineLatency.load();
+    setLatency (latency);
 
-    updateAllParameters();
-
-    // The base keeps the same value, so a publication still on its way from an earlier
-    // quality change cannot replace this one afterwards.
-    engineLatency = engine.getLatencySamples();
-    setLatency (engineLatency);
-
-    if (engineLatency != getLatencySamples())
-        setLatencySamples (engineLatency);
-
-    engine.reset();
-    spectrumBuffer.reserve (spectrumFrameSize (newSampleRate));
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 double WqxHalcyraAudioProcessor::getTailLengthSeconds() const
