@@ -487,10 +487,12 @@ void QuorvaneAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighes
 //==============================================================================
 void QuorvaneAudioProcessor::setLatency (int samples)
 {
-    if (samples == publishedLatency.load())
-        return;
-
     const bool changed = ownLatency.exchange (samples) != samples;
+
+    // Nothing to do only when the framework reports it and no other value is on its way
+    // there: a value still waiting for the message thread would otherwise replace this one.
+    if (samples == publishedLatency.load() && ! changed)
+        return;
 
     // The framework's latency and the host's notification belong to the message thread; the
     // audio thread hands them over.

@@ -531,6 +531,8 @@ void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* 
     halfSource.x1 = hx1; halfSource.x2 = hx2; halfSource.y1 = hy1; halfSource.y2 = hy2;
     thirdSource.x1 = tx1; thirdSource.x2 = tx2; thirdSource.y1 = ty1; thirdSource.y2 = ty2;
 
+    const bool scaleByGain = scaleHarmonicsByGain.load (std::memory_order_relaxed) != 0;
+
     for (int i = 0; i < n; ++i)
     {
         T h (0.0);
@@ -554,7 +556,7 @@ void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* 
             h += (num / den - x) * 0.1;
         }
 
-        if (scaleHarmonicsByGain != 0)
+        if (scaleByGain)
         {
             // Only as much as the band's gain departs from 1.
             const T g2 = gain[i] * gain[i];

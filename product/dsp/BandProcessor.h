@@ -5,6 +5,7 @@
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/SaturationCurve.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The three dynamic bands. Per sample it measures each band's share of the tilt-weighted
@@ -42,7 +43,7 @@ public:
     double harmonicDrive[numBands] { 1.0, 1.0, 1.0 };
     std::uint32_t evenMask = 0;
     std::uint32_t oddMask = 0;
-    int scaleHarmonicsByGain = 1;
+    std::atomic<int> scaleHarmonicsByGain { 1 };   // set from the host's state thread
 
     BandProcessor() = default;
 

@@ -16,24 +16,44 @@ public:
 
     std::uint32_t getLength() const noexcept { return length; }
 
-    // Allocates; call between blocks. The newest min (old, new) samples are kept in order at
-    // the end of the new buffer, so a growing delay inserts zeros at its far end and a shrinking
-    // one drops its oldest samples. The same length keeps content and position.
+    // Call between blocks. The newest min (old, new) samples are kept in order at the end of
+    // the new line, so a growing delay inserts zeros at its far end and a shrinking one drops
+    // its oldest samples. The same length keeps content and position. The storage never
+    // shrinks: only a length beyond every earlier one (and beyond reserve) allocates.
     void setLength (std::uint32_t n)
     {
         if (n == length)
             return;
 
-        std::vector<T> next (n);
-        const auto kept = std::min (length, n);
+        if (n > buffer.size())
+        {
+            grow (n, n);
+            return;
+        }
 
-        // The oldest stored sample is at position; the newest just before it.
-        for (std::uint32_t i = 0; i < kept; ++i)
-            next[n - kept + i] = buffer[(position + (length - kept) + i) % length];
+        // Oldest first, then the kept samples moved to the end of the new length.
+        const auto first = buffer.begin();
+        std::rotate (first, first + position, first + length);
 
-        buffer.swap (next);
+        if (n > length)
+        {
+            std::move_backward (first, first + length, first + n);
+            std::fill (first, first + (n - length), T {});
+        }
+        else
+        {
+            std::move (first + (length - n), first + length, first);
+        }
+
         length = n;
         position = 0;
+    }
+
+    // Makes room for lengths up to capacity, so that setLength up to it never allocates.
+    void reserve (std::uint32_t capacity)
+    {
+        if (capacity > buffer.size())
+            grow (length, capacity);
     }
 
     // In place.
@@ -68,11 +88,27 @@ public:
     // Zero content, position 0, length kept.
     void clear() noexcept
     {
-        std::fill (buffer.begin(), buffer.end(), T {});
+        std::fill (buffer.begin(), buffer.begin() + length, T {});
         position = 0;
     }
 
 private:
+    // New storage of capacity elements holding the newest min (length, n) samples at the end
+    // of a line of length n.
+    void grow (std::uint32_t n, std::uint32_t capacity)
+    {
+        std::vector<T> next (capacity);
+        const auto kept = std::min (length, n);
+
+        // The oldest stored sample is at position; the newest just before it.
+        for (std::uint32_t i = 0; i < kept; ++i)
+            next[n - kept + i] = buffer[(position + (length - kept) + i) % length];
+
+        buffer.swap (next);
+        length = n;
+        position = 0;
+    }
+
     std::vector<T> buffer;
     std::uint32_t length = 0;
     std::uint32_t position = 0;   // the next sample to read and overwrite

@@ -32,8 +32,9 @@ public:
 
     DspCore();
 
-    // Sets the host rate and everything that depends on it. Allocates when a delay length
-    // changes; delay lines keep their newest content, so it may be called while audio runs.
+    // Sets the host rate and everything that depends on it. Allocates only when a delay line
+    // grows beyond every length it had before, or the analysers meet a new rate; delay lines
+    // keep their newest content, so it may be called while audio runs.
     void prepare (double sampleRate);
 
     // Clears every signal state; settings, analysers and the stage choice stay.
@@ -157,6 +158,7 @@ private:
     int quality = 1;
     int oversamplingFactor = 1;
     double sampleRate = 44100.0;
+    double analyserSampleRate = 0.0;   // the rate the analysers were last prepared for
     bool bypass = false;
     bool delta = false;
     bool solo = false;
@@ -233,9 +235,16 @@ void DspCore<T, Processor>::prepare (double newSampleRate)
     dryDelay.setLength ((std::uint32_t) getLatencySamples());
 
     crossfade.prepare (sampleRate);
-    inputAnalyser.prepare (sampleRate, analyserResolutionHz);
-    sidechainAnalyser.prepare (sampleRate, analyserResolutionHz);
     equalLoudness.prepare (sampleRate);
+
+    // The analysers run at the host rate: a new quality leaves them alone, so a quality change
+    // between blocks neither waits for their lock nor plans a transform.
+    if (sampleRate != analyserSampleRate)
+    {
+        inputAnalyser.prepare (sampleRate, analyserResolutionHz);
+        sidechainAnalyser.prepare (sampleRate, analyserResolutionHz);
+        analyserSampleRate = sampleRate;
+    }
 }
 
 template <typename T, typename Processor>

@@ -224,13 +224,55 @@ struct SampleBlock
 
     void clear() noexcept
     {
-        for (auto& x : data)
-            x = T {};
+        zeroAll();
         count = 0;
     }
 
     T& operator[] (int i) noexcept { return data[i]; }
     const T& operator[] (int i) const noexcept { return data[i]; }
+
+    // The input screen: NaN, an infinity or a magnitude of 100000 or more.
+    static bool isUnsafeInput (double x) noexcept { return ! (std::abs (x) < 100000.0); }
+
+    // Stereo blocks: count frames (set beforehand) as {left[i], right[i]}. One unsafe value in
+    // either channel zeroes the whole block, so it can never reach a filter state.
+    void loadStereo (const double* left, const double* right) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] = T (left[i], right[i]);
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (isUnsafeInput (left[i]) || isUnsafeInput (right[i]))
+            {
+                zeroAll();
+                return;
+            }
+        }
+    }
+
+    // Mono blocks: count samples, with the same screen.
+    void loadMono (const double* samples) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            data[i] = T (samples[i]);
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (isUnsafeInput (samples[i]))
+            {
+                zeroAll();
+                return;
+            }
+        }
+    }
+
+    // Every slot zero; the count stays.
+    void zeroAll() noexcept
+    {
+        for (auto& x : data)
+            x = T {};
+    }
 
     // Element-wise over the first count elements; the other slots are left alone.
     SampleBlock& operator+= (const SampleBlock& o) noexcept

@@ -472,6 +472,12 @@ TEST_F (ProcessorTest, LatencyReachesTheHostAndMarksChangesMadeByEdits)
     EXPECT_EQ (processor->getLatencySamples(), 32);
     EXPECT_TRUE (runMessagesUntil ([this] { return processor->getLatencySamples() == 48; }));
     EXPECT_EQ (host.latencyChanges, 3);
+
+    // Two changes before the message thread runs: the later one is what the host ends with,
+    // also when it is the value the host still has.
+    std::thread ([this] { processor->setLatency (96); processor->setLatency (48); }).join();
+    runMessagesUntil ([] { return false; }, 50);
+    EXPECT_EQ (processor->getLatencySamples(), 48);
     processor->removeListener (&host);
 }
 

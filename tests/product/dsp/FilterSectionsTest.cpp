@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <random>
 
 using namespace dsp_test;
 
@@ -515,6 +517,63 @@ TEST (DelayLine, SetLengthKeepsTheNewestSamples)
     d.process (rest.data(), 10);
     EXPECT_EQ (rest[7], 7.0);
     EXPECT_EQ (rest[9], 9.0);
+}
+
+// Length changes, shrinking and growing within the storage and beyond it, against a plain
+// queue model of "keep the newest samples"; with room reserved, none of them allocates.
+TEST (DelayLine, LengthChangesMatchAQueueModel)
+{
+    for (const bool reserved : { false, true })
+    {
+        DelayLine<double> d;
+        std::deque<double> model;   // oldest first
+
+        if (reserved)
+            d.reserve (40);
+
+        std::mt19937 rng (11);
+        double next = 1.0;
+
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto n = (std::uint32_t) (rng() % 41);
+            {
+                testing_support::ScopedAllocationCounter allocations;
+                d.setLength (n);
+
+                if (reserved)
+                {
+                    EXPECT_EQ (allocations.count(), 0u) << round;
+                }
+            }
+
+            while (model.size() > n)
+                model.pop_front();
+            while (model.size() < n)
+                model.push_front (0.0);
+
+            std::vector<double> x (rng() % 50);
+            for (auto& v : x)
+                v = next++;
+
+            auto y = x;
+            d.process (y.data(), (int) y.size());
+
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                double expected = x[i];
+
+                if (! model.empty())
+                {
+                    expected = model.front();
+                    model.pop_front();
+                    model.push_back (x[i]);
+                }
+
+                ASSERT_EQ (y[i], expected) << reserved << " " << round << " " << i;
+            }
+        }
+    }
 }
 
 TEST (DelayLine, DelaysByExactlyItsLengthAcrossBlocks)

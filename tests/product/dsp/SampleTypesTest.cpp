@@ -120,3 +120,60 @@ TEST (SampleTypes, CubeRootIsWithinAFewUlpsAndEqualPerLane)
     EXPECT_EQ (sampleCbrt (8.0), 2.0);
     EXPECT_EQ (sampleCbrt (0.125), 0.5);
 }
+
+// One unsafe value anywhere in a chunk zeroes the whole chunk, both channels, on the stereo
+// and the mono load alike; a value just inside the limit passes unchanged.
+TEST (SampleTypes, LoadingScreensOutUnsafeChunks)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    struct Case { double value; bool zeroed; };
+    const Case cases[] {
+        { nan, true }, { inf, true }, { -inf, true }, { 100000.0, true }, { -100000.0, true }, { 1.0e6, true },
+        { 99999.99, false }, { -99999.99, false }, { 4.9e-324, false }, { 0.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (int position : { 0, 17, 31 })
+        {
+            double left[32], right[32];
+
+            for (int i = 0; i < 32; ++i)
+            {
+                left[i] = 0.25 + i;
+                right[i] = -0.5 - i;
+            }
+
+            // In the right channel for the stereo load, in the only channel for the mono one.
+            right[position] = c.value;
+
+            SampleBlock<S_Sample> stereo;
+            stereo.count = 32;
+            stereo.loadStereo (left, right);
+
+            SampleBlock<double> mono;
+            mono.count = 32;
+            mono.loadMono (right);
+
+            SCOPED_TRACE (testing::Message() << c.value << " at " << position);
+            EXPECT_EQ (stereo.count, 32);
+            EXPECT_EQ (mono.count, 32);
+
+            for (int i = 0; i < 32; ++i)
+            {
+                if (c.zeroed)
+                {
+                    ASSERT_TRUE (sameBits (stereo[i].left, 0.0) && sameBits (stereo[i].right, 0.0)) << i;
+                    ASSERT_TRUE (sameBits (mono[i], 0.0)) << i;
+                }
+                else
+                {
+                    ASSERT_TRUE (sameBits (stereo[i].left, left[i]) && sameBits (stereo[i].right, right[i])) << i;
+                    ASSERT_TRUE (sameBits (mono[i], right[i])) << i;
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "framework/processor/QuorvaneAudioProcessor.h"
+#include "product/dsp/DspEngine.h"
+#include "product/dsp/NormalizedMeter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The product's audio processor: the 52 parameters with the factory presets, the engine, the
+// chunk-wise processing of host blocks, the dispatch of parameter changes to the engine, the
+// editor's data slots and the migration of states written by older versions.
+//
+// Buses: "Input" and "Output" (mono with mono, or stereo with stereo) and an optional
+// "Sidechain" (disabled, mono or stereo). A mono main input runs the mono core directly; a
+// stereo one runs the engine's channel-mode routing.
+//
+// Data slots for the editor (getData; a void answer means nothing new):
+//   0 bool   the last block took the mono path
+//   1 bool   the last block was bypassed by the host
+//   2 bool   reserved, always false
+//   3 bool   a sidechain input is connected
+//   4 array  the input spectrum (SpectrumFrame as doubles), only when a new frame exists
+//   5 array  the sidechain spectrum, the same way
+//   6 array  [detector curve, response curve] (BandCurves::toVar), only after a change
+//   7 double the selected band's current gain, linear
+//   8 double the equal-loudness gain in dB
+// setData with id 0 (any value) makes the next slot 6 request return the curves.
+class WqxHalcyraAudioProcessor  : public QuorvaneAudioProcessor
+{
+public:
+    WqxHalcyraAudioProcessor();
+    ~WqxHalcyraAudioProcessor() override;
+
+    // A new ParamManager holding the 52 parameters, the default preset names and the factory
+    // presets; the caller owns it.
+    static ParamManager* createParameters();
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    double getTailLengthSeconds() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The product editor arrives with the user interface; until then the plug-in shows none.
+    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
+    bool hasEditor() const override                         { return false; }
+
+    void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
+    void parameterChanged (int index) override;
+    void stateRestored (const juce::XmlElement* state) override;
+
+    juce::var getData (int id) override;
+    void setData (int id, const juce::var& value) override;
+
+    //==============================================================================
+    // Follows the main input: the mono path uses the mono core. A change of the core in use
+    // marks every parameter so that the core now in use receives every setting again.
+    void setMonoPath (bool mono);
+
+    bool isMonoPath() const noexcept                { return monoPath.load(); }
+    bool wasLastBlockBypassed() const noexcept      { return lastBypassed.load(); }
+    bool isSidechainPresent() const noexcept        { return sidechainPresent.load(); }
+    bool isSidechainExternal() const noexcept       { return sidechainExternal.load(); }
+
+    // The AAX gain-reduction meter; null outside the AAX module.
+    NormalizedMeter* getGainReductionMeter() const noexcept { return gainReductionMeter; }
+
+    // The engine, for tests and measurements; touch it only under the callback lock.
+    DspEngine& getEngine() noexcept                 { return engine; }
+    const DspEngine& getEngine() const noexcept     { return engine; }
+
+    static constexpr int chunkSize = 32;
+    static constexpr const char* bandwidthSnapList = "1,1.5,2.5,4,6,10,15,25,40,65,100";
+    static constexpr const char* frequencySnapList = "20,40,80,160,315,630,1250,2500,5000,10000,20000";
+
+private:
+    static BusesProperties productBuses();
+
+    bool hasActiveSidechain() const noexcept;
+    void processMonoPath (juce::AudioBuffer<double>& buffer, bool bypassed, bool skipAnalysers, bool withSidechain);
+    void processStereoPath (juce::AudioBuffer<double>& buffer, bool bypassed, bool skipAnalysers, bool withSidechain);
+
+    void setupBand (int band);
+    void changeQuality();
+    juce::var takeSpectrum (bool sidechain);
+
+    DspEngine engine;
+    std::atomic<bool> monoPath { false };
+    std::atomic<bool> lastBypassed { false };
+    std::atomic<bool> nonRealtime { false };
+    std::int32_t inputSpectrumSerial = 0;
+    SpectrumFrame spectrumBuffer;
+    std::int32_t sidechainSpectrumSerial = 0;
+    std::atomic<bool> sidechainPresent { false };
+    std::atomic<bool> sidechainExternal { false };
+    NormalizedMeter* gainReductionMeter = nullptr;   // owned by the framework's parameter list
+    std::atomic<int> engineLatency { 0 };            // of the core in use, for any thread
+    std::atomic<bool> highestQualityRender { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessor)
+};
+
+// Turns a vector of doubles into a var array of doubles, in order.
+juce::var toVarArray (const std::vector<double>& values);
+
+// The format wrappers' entry, createPluginFilter (declared by the framework), is defined with
+// this class: it returns a new WqxHalcyraAudioProcessor owned by the caller.
