@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -335,11 +338,40 @@ TEST_F (ProductVst2Test, SpeakerArrangementsSetAndRead)
     plugin->suspend();
 }
 
+// The host learns of a latency change through audioMasterIOChanged, from the module's message
+// thread after the call that changed it returned, and reads the new latency when told.
 TEST_F (ProductVst2Test, QualityChangeTellsTheHostTheNewLatency)
 {
-    plugin->prepare (44100.0, 512);
-    EXPECT_TRUE (eventually ([&] { return plugin->effect().initialDelay == 877; }))
-        << "latency " << plugin->effect().initialDelay;
+    std::mutex lock;
+    std::vector<int> latenciesWhenTold;
+    std::atomic<Vst2Plugin*> self { nullptr };
+
+    auto host = module.createPlugin ([&] (int opcode, int, std::intptr_t, void*, float) -> std::optional<std::intptr_t>
+    {
+        if (opcode == vst2::audioMasterIOChanged)
+            if (auto* p = self.load())
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                latenciesWhenTold.push_back (p->effect().initialDelay);
+            }
+
+        return std::nullopt;
+    });
+
+    ASSERT_NE (host, nullptr);
+    self = host.get();
+
+    auto told = [&] (int latency)
+    {
+        return eventually ([&]
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return std::find (latenciesWhenTold.begin(), latenciesWhenTold.end(), latency) != latenciesWhenTold.end();
+        });
+    };
+
+    host->prepare (44100.0, 512);
+    EXPECT_TRUE (told (877));
 
     for (const int quality : { 0, 2, 1 })
     {
@@ -347,15 +379,18 @@ TEST_F (ProductVst2Test, QualityChangeTellsTheHostTheNewLatency)
                                        [&] (const auto& l) { return l.sampleRate == 44100.0 && l.quality == quality; });
         SCOPED_TRACE (testing::Message() << "quality " << quality);
 
-        plugin->clearHostCalls();
-        plugin->setParameter (expected::precision, expected::choice (quality, expected::numQualities));
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            latenciesWhenTold.clear();
+        }
 
-        // The wrapper tells the host from its message thread, after the call returned.
-        ASSERT_TRUE (plugin->waitForHostCall (vst2::audioMasterIOChanged, 5s));
-        EXPECT_EQ (plugin->effect().initialDelay, c.latency);
+        host->setParameter (expected::precision, expected::choice (quality, expected::numQualities));
+        EXPECT_TRUE (told (c.latency));
+        EXPECT_EQ (host->effect().initialDelay, c.latency);
     }
 
-    plugin->suspend();
+    host->suspend();
+    self = nullptr;
 }
 
 TEST_F (ProductVst2Test, ProcessesATestSignal)
