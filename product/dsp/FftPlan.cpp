@@ -20,6 +20,17 @@ namespace
         return lock;
     }
 
+    // Plans alive in the process, under plannerLock. The planner's own memory goes back when the
+    // last plan goes: FFTW keeps it in its library's globals, which a host unloading the plug-in
+    // (and with it FFTW) would otherwise leak on every load.
+    int livePlans = 0;
+
+    void cleanUpPlannerIfUnused() noexcept
+    {
+        if (livePlans == 0)
+            fftw_cleanup();
+    }
+
     double& laneOf (double& x, int) noexcept { return x; }
     double laneOf (const double& x, int) noexcept { return x; }
     double& laneOf (S_Sample& x, int lane) noexcept { return lane == 0 ? x.left : x.right; }
@@ -109,6 +120,11 @@ bool FftPlan<T>::create (std::int32_t N)
         plan = fftw_plan_dft_r2c_1d (N, real.data(),
                                      reinterpret_cast<fftw_complex*> (spectrum.data()),
                                      FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+
+        if (plan != nullptr)
+            ++livePlans;
+        else
+            cleanUpPlannerIfUnused();
     }
 
     if (plan == nullptr)
@@ -130,6 +146,8 @@ std::int32_t FftPlan<T>::release() noexcept
         const std::lock_guard<std::mutex> lock (plannerLock());
         fftw_destroy_plan (plan);
         plan = nullptr;
+        --livePlans;
+        cleanUpPlannerIfUnused();
     }
 
     real.release();

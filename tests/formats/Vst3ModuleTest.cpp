@@ -15,29 +15,6 @@ namespace
 
     const juce::File bundle { VELUNOR_TEST_VST3_BUNDLE };
 
-    // The VST 2 compatible class identifier, as documented for VST 3 plug-ins that replace a
-    // VST 2 one: the letters "VST" ("VSE" for the edit controller), the VST 2 unique identifier
-    // in big-endian order, then the first nine characters of the plug-in name in lower case,
-    // padded with zeros; read as 16 bytes in that order (Linux and macOS).
-    std::array<std::uint8_t, 16> vst2CompatibleClassId (bool controller, std::uint32_t uniqueId, const std::string& name)
-    {
-        std::array<std::uint8_t, 16> id {};
-        id[0] = 'V';
-        id[1] = 'S';
-        id[2] = controller ? 'E' : 'T';
-
-        for (int i = 0; i < 4; ++i)
-            id[(size_t) (3 + i)] = (std::uint8_t) (uniqueId >> (24 - 8 * i));
-
-        for (size_t i = 0; i < 9; ++i)
-        {
-            const auto c = i < name.size() ? (std::uint8_t) name[i] : 0;
-            id[7 + i] = (c >= 'A' && c <= 'Z') ? (std::uint8_t) (c + ('a' - 'A')) : c;
-        }
-
-        return id;
-    }
-
     std::uint32_t bigEndianAt (const juce::MemoryBlock& block, size_t offset)
     {
         const auto* bytes = static_cast<const std::uint8_t*> (block.getData()) + offset;

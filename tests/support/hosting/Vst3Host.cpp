@@ -101,6 +101,25 @@ namespace testing_support
         };
     }
 
+    std::array<std::uint8_t, 16> vst2CompatibleClassId (bool controller, std::uint32_t uniqueId, const std::string& name)
+    {
+        std::array<std::uint8_t, 16> id {};
+        id[0] = 'V';
+        id[1] = 'S';
+        id[2] = controller ? 'E' : 'T';
+
+        for (int i = 0; i < 4; ++i)
+            id[(size_t) (3 + i)] = (std::uint8_t) (uniqueId >> (24 - 8 * i));
+
+        for (size_t i = 0; i < 9; ++i)
+        {
+            const auto c = i < name.size() ? (std::uint8_t) name[i] : 0;
+            id[7 + i] = (c >= 'A' && c <= 'Z') ? (std::uint8_t) (c + ('a' - 'A')) : c;
+        }
+
+        return id;
+    }
+
     std::vector<Vst3ClassInfo> readVst3Classes (const juce::File& bundle, juce::String& error)
     {
         ScopedVst3Module module (bundle);

@@ -19,6 +19,12 @@ namespace testing_support
         std::string category, name, subCategories, vendor, version;
     };
 
+    // The VST 2 compatible class identifier, as documented for VST 3 plug-ins that replace a
+    // VST 2 one: the letters "VST" ("VSE" for the edit controller), the VST 2 unique identifier
+    // in big-endian order, then the first nine characters of the plug-in name in lower case,
+    // padded with zeros; read as 16 bytes in that order (Linux and macOS).
+    std::array<std::uint8_t, 16> vst2CompatibleClassId (bool controller, std::uint32_t uniqueId, const std::string& name);
+
     // Reads the class list straight from a VST 3 bundle's factory, as a host scanning for
     // plug-ins does (module entry, factory, module exit). Empty, with an error, on failure.
     std::vector<Vst3ClassInfo> readVst3Classes (const juce::File& bundle, juce::String& error);
