@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// The framework's plug-in factory hook, defined by the product processor.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+// createPluginFilter, the framework's plug-in factory hook, is declared by the framework's
+// processor header and defined by the product processor.
 
 // CPU cost of the whole plug-in as a host's audio thread sees it: the product processor made by
 // the same factory hook the modules use, prepared at 48 kHz, fed 512-sample host blocks of
