@@ -1,5 +1,7 @@
 #include "product/dsp/DspCore.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 // on one core); worst_block_us = the longest single host block, wall clock.
 namespace
 {
+    using namespace bench_support;
+
     enum class Scenario
     {
         defaultPreset,   // one Bell band at 4 kHz, range 0 dB, timing 0.5, slope 4.5 dB/oct
@@ -29,13 +33,6 @@ namespace
         bypassHeld,      // the default preset with Bypass on, after the ramp
         silentTail       // the default preset fed silence after signal
     };
-
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
-    }
 
     struct ScopedFlushToZero
     {
@@ -46,25 +43,10 @@ namespace
        #endif
     };
 
-    // Seeded noise, low-passed towards pink, whose level sweeps from -70 dB to 0 dB and back
-    // over ten seconds, so every speed zone of the gain smoothing is visited.
+    // Ten seconds of swept noise.
     std::vector<double> testSignal (double rate, std::uint32_t seed)
     {
-        const int n = (int) (10.0 * rate);
-        std::vector<double> x ((size_t) n);
-        std::mt19937 rng (seed);
-        std::normal_distribution<double> d (0.0, 0.3);
-        double state = 0.0;
-
-        for (int i = 0; i < n; ++i)
-        {
-            state = 0.97 * state + d (rng);
-            const double phase = (double) i / (double) n;
-            const double dB = -70.0 + 70.0 * (phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
-            x[(size_t) i] = 0.25 * state * std::pow (10.0, dB / 20.0);
-        }
-
-        return x;
+        return sweptNoise ((int) (10.0 * rate), seed);
     }
 
     template <typename T>

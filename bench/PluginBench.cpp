@@ -1,3 +1,4 @@
+#include "BenchSupport.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,35 +26,16 @@
 // one core); worst_block_us = the longest single host block, wall clock.
 namespace
 {
+    using namespace bench_support;
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
-    }
-
-    // Ten seconds of seeded noise low-passed towards pink, its level sweeping from -70 dB to
-    // 0 dB and back, decorrelated between the channels.
+    // Ten seconds of swept noise in whole blocks, decorrelated between the channels by the seed.
     std::vector<float> testSignal (std::uint32_t seed)
     {
-        const int n = (int) (10.0 * sampleRate) / blockSize * blockSize;
-        std::vector<float> x ((size_t) n);
-        std::mt19937 rng (seed);
-        std::normal_distribution<double> d (0.0, 0.3);
-        double state = 0.0;
-
-        for (int i = 0; i < n; ++i)
-        {
-            state = 0.97 * state + d (rng);
-            const double phase = (double) i / (double) n;
-            const double dB = -70.0 + 70.0 * (phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase);
-            x[(size_t) i] = (float) (0.25 * state * std::pow (10.0, dB / 20.0));
-        }
-
-        return x;
+        const auto x = sweptNoise ((int) (10.0 * sampleRate) / blockSize * blockSize, seed);
+        return { x.begin(), x.end() };
     }
 
     void runPlugin (benchmark::State& state, int quality)

@@ -84,17 +84,5 @@ bool FrequencyParameter::parseFrequency (const juce::String& text, double& resul
         return true;
     }
 
-    if (minimumText.isNotEmpty() && text.equalsIgnoreCase (minimumText))
-    {
-        result = minimum;
-        return true;
-    }
-
-    if (maximumText.isNotEmpty() && text.equalsIgnoreCase (maximumText))
-    {
-        result = maximum;
-        return true;
-    }
-
-    return false;
+    return parseRangeEndText (text, result);
 }

@@ -96,18 +96,8 @@ bool GlobalParamList::saveToFile (const juce::String& name)
 
 bool GlobalParamList::write (const juce::String& name, juce::int64& writtenTime)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || ! ensureDataFolder())
         return false;
-
-    const juce::File folder (getLocalDataPath ({}));
-
-    if (! folder.isDirectory())
-    {
-        folder.createDirectory();
-
-        if (! folder.isDirectory())
-            return false;
-    }
 
     const juce::File file (getLocalDataPath (name));
     auto document = readSettingsDocument (file);

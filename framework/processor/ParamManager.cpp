@@ -108,16 +108,6 @@ namespace
         return parameter.getValue() == stored
             || parameter.getNormalisedValue() == parameter.valueToNormalised (stored);
     }
-
-    bool ensureDataFolder()
-    {
-        const juce::File folder (getLocalDataPath ({}));
-
-        if (! folder.isDirectory())
-            folder.createDirectory();
-
-        return folder.isDirectory();
-    }
 }
 
 //==============================================================================

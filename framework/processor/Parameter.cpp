@@ -380,9 +380,21 @@ bool Parameter::parseText (const juce::String& text, double& result) const
 {
     result = getValue();
 
-    if (NumberText::parseLeadingNumber (text.replaceCharacter (',', '.'), result))
+    if (NumberText::parseLeadingNumber (text.replaceCharacter (',', '.'), result)
+         || parseRangeEndText (text, result))
         return true;
 
+    if (centreText.isNotEmpty() && text.equalsIgnoreCase (centreText))
+    {
+        result = centre;
+        return true;
+    }
+
+    return false;
+}
+
+bool Parameter::parseRangeEndText (const juce::String& text, double& result) const
+{
     if (minimumText.isNotEmpty() && text.equalsIgnoreCase (minimumText))
     {
         result = minimum;
@@ -392,12 +404,6 @@ bool Parameter::parseText (const juce::String& text, double& result) const
     if (maximumText.isNotEmpty() && text.equalsIgnoreCase (maximumText))
     {
         result = maximum;
-        return true;
-    }
-
-    if (centreText.isNotEmpty() && text.equalsIgnoreCase (centreText))
-    {
-        result = centre;
         return true;
     }
 

@@ -180,6 +180,9 @@ protected:
     // Fills snapValues from a snap definition; false (and an empty list) when it is refused.
     bool fillSnapValues (const juce::String& spec);
 
+    // The minimum's or the maximum's own text (ignoring case) gives that end of the range.
+    bool parseRangeEndText (const juce::String& text, double& result) const;
+
     juce::String typeName;
     juce::String key;
     juce::String alternativeKey;

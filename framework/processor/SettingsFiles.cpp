@@ -145,6 +145,16 @@ juce::String getLocalDataPath (const juce::String& sub)
                          : folder.getChildFile (sub).getFullPathName();
 }
 
+bool ensureDataFolder()
+{
+    const juce::File folder (getLocalDataPath ({}));
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder.isDirectory();
+}
+
 juce::int64 getFileLastWriteTime (const juce::String& path)
 {
     return platform::fileLastWriteTimeMs (path.toStdString());

@@ -26,6 +26,9 @@ constexpr int maxSettingsNestingDepth = 64;
 // when sub is not empty. An empty sub gives the folder itself, without a trailing separator.
 juce::String getLocalDataPath (const juce::String& sub);
 
+// Creates the per-user data folder when it is missing; false when it still is not there.
+bool ensureDataFolder();
+
 // Last-write time of a regular file in milliseconds since 1970 (sub-second resolution), 0 when
 // the file is missing, unreadable or not a regular file.
 juce::int64 getFileLastWriteTime (const juce::String& path);

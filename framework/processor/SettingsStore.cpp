@@ -78,15 +78,8 @@ bool saveConfigXml (const juce::XmlElement& root, const juce::File& file)
 
 bool loadConfigFile (const juce::String& fileName, juce::String& fullPath)
 {
-    const juce::File folder (getLocalDataPath ({}));
-
-    if (! folder.isDirectory())
-    {
-        folder.createDirectory();
-
-        if (! folder.isDirectory())
-            return false;
-    }
+    if (! ensureDataFolder())
+        return false;
 
     const juce::File file (getLocalDataPath (fileName));
     fullPath = file.getFullPathName();

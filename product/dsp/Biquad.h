@@ -177,6 +177,16 @@ public:
         }
     }
 
+    // Every section in order, from in into out (which may be in).
+    void process (const T* in, T* out, int n) noexcept
+    {
+        if (out != in)
+            for (int i = 0; i < n; ++i)
+                out[i] = in[i];
+
+        process (out, n);
+    }
+
     // A zero state in the first section makes every following steady state zero too.
     void reset() noexcept
     {

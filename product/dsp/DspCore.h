@@ -174,8 +174,10 @@ private:
     T eightTimesDelayState {};
     EqualLoudnessGain<T> equalLoudness;
 
-    void processOversampled2x (Block& block, const Block& sidechain, const Block& dryDelayed, bool externalSidechain) noexcept;
-    void processOversampled4x (Block& block, const Block& sidechain, const Block& dryDelayed, bool externalSidechain) noexcept;
+    // One stage set: 2x or 4x.
+    template <int factor, typename StageSet>
+    void processOversampled (StageSet& set, Block& block, const Block& sidechain, const Block& dryDelayed,
+                             bool externalSidechain) noexcept;
     void processOversampled8x (Block& block, const Block& sidechain, const Block& dryDelayed, bool externalSidechain) noexcept;
 
     // The band processor over factor sub-blocks of n, then the change against the delayed
@@ -320,8 +322,8 @@ void DspCore<T, Processor>::processBlock (Block& block, const Block& sidechain, 
 
     switch (oversamplingFactor)
     {
-        case 2:  processOversampled2x (block, sidechain, dry, externalSidechain); break;
-        case 4:  processOversampled4x (block, sidechain, dry, externalSidechain); break;
+        case 2:  processOversampled<2> (*oversampler.twoTimes, block, sidechain, dry, externalSidechain); break;
+        case 4:  processOversampled<4> (*oversampler.fourTimes, block, sidechain, dry, externalSidechain); break;
         case 8:  processOversampled8x (block, sidechain, dry, externalSidechain); break;
         default:
             if (externalSidechain)
@@ -393,37 +395,19 @@ void DspCore<T, Processor>::processUpsampled (T* up, const T* upSidechain, T* we
 }
 
 template <typename T, typename Processor>
-void DspCore<T, Processor>::processOversampled2x (Block& block, const Block& sidechain, const Block& dryDelayed,
-                                                  bool externalSidechain) noexcept
+template <int factor, typename StageSet>
+void DspCore<T, Processor>::processOversampled (StageSet& set, Block& block, const Block& sidechain,
+                                                const Block& dryDelayed, bool externalSidechain) noexcept
 {
     const int n = block.count;
-    auto& set = *oversampler.twoTimes;
-    ScratchBuffer<T, 2 * maxBlockSize> up, upSidechain, wet;
+    ScratchBuffer<T, factor * maxBlockSize> up, upSidechain, wet;
 
     set.main.interpolate (block.data, up, n);
 
     if (externalSidechain)
         set.sidechain.interpolate (sidechain.data, upSidechain, n);
 
-    processUpsampled (up, upSidechain, wet, n, 2, externalSidechain);
-    set.decimator.decimate (wet, block.data, n);
-    block += dryDelayed;
-}
-
-template <typename T, typename Processor>
-void DspCore<T, Processor>::processOversampled4x (Block& block, const Block& sidechain, const Block& dryDelayed,
-                                                  bool externalSidechain) noexcept
-{
-    const int n = block.count;
-    auto& set = *oversampler.fourTimes;
-    ScratchBuffer<T, 4 * maxBlockSize> up, upSidechain, wet;
-
-    set.main.interpolate (block.data, up, n);
-
-    if (externalSidechain)
-        set.sidechain.interpolate (sidechain.data, upSidechain, n);
-
-    processUpsampled (up, upSidechain, wet, n, 4, externalSidechain);
+    processUpsampled (up, upSidechain, wet, n, factor, externalSidechain);
     set.decimator.decimate (wet, block.data, n);
     block += dryDelayed;
 }

@@ -32,12 +32,7 @@ struct DynamicFlatTop
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
-        {
-            for (int i = 0; i < n; ++i)
-                c[k][i] = samples[i];
-
-            components[k].process (c[k], n);
-        }
+            components[k].process (samples, c[k], n);
 
         for (int i = 0; i < n; ++i)
         {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,5 +157,26 @@ namespace product_host
         }
 
         return s;
+    }
+
+    // Every sample finite and no louder than limit.
+    inline bool allFinite (const StereoSignal& s, float limit = 1.0e5f)
+    {
+        for (const auto* channel : { &s.left, &s.right })
+            for (const auto x : *channel)
+                if (! std::isfinite (x) || std::abs (x) > limit)
+                    return false;
+
+        return true;
+    }
+
+    inline double rms (const std::vector<float>& x, size_t from)
+    {
+        double sum = 0.0;
+
+        for (size_t i = from; i < x.size(); ++i)
+            sum += (double) x[i] * x[i];
+
+        return std::sqrt (sum / (double) std::max<size_t> (1, x.size() - from));
     }
 }

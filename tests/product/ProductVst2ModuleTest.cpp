@@ -26,10 +26,9 @@ namespace
     constexpr std::intptr_t vendorAnswer = 0xBEEF;
     constexpr int mainChannels = 2, sideChannels = 2;
 
-    struct Output
-    {
-        std::vector<float> left, right;
-    };
+    using Output = expected::StereoSignal;
+    using expected::allFinite;
+    using expected::rms;
 
     // Renders the signal through processReplacing in host blocks: the main bus's channels
     // first, then the sidechain (silent unless given). The wrapper keeps the channel counts of
@@ -87,26 +86,6 @@ namespace
         }
 
         return true;
-    }
-
-    bool allFinite (const Output& o, float limit)
-    {
-        for (const auto* channel : { &o.left, &o.right })
-            for (const auto x : *channel)
-                if (! std::isfinite (x) || std::abs (x) > limit)
-                    return false;
-
-        return true;
-    }
-
-    double rms (const std::vector<float>& x, size_t from)
-    {
-        double sum = 0.0;
-
-        for (size_t i = from; i < x.size(); ++i)
-            sum += (double) x[i] * x[i];
-
-        return std::sqrt (sum / (double) std::max<size_t> (1, x.size() - from));
     }
 
     class ProductVst2Test  : public ::testing::Test

@@ -21,10 +21,9 @@ namespace
 
     const juce::File bundle { VELUNOR_PRODUCT_VST3_BUNDLE };
 
-    struct Output
-    {
-        std::vector<float> left, right;
-    };
+    using Output = expected::StereoSignal;
+    using expected::allFinite;
+    using expected::rms;
 
     // Everything the host's bus layout asks for: main input on the first channels, the sidechain
     // after it, the output over the main input.
@@ -83,26 +82,6 @@ namespace
         juce::AudioPluginInstance& instance;
         juce::AudioBuffer<float> buffer;
     };
-
-    bool allFinite (const Output& o, float limit = 1.0e5f)
-    {
-        for (const auto* channel : { &o.left, &o.right })
-            for (const auto x : *channel)
-                if (! std::isfinite (x) || std::abs (x) > limit)
-                    return false;
-
-        return true;
-    }
-
-    double rms (const std::vector<float>& x, size_t from)
-    {
-        double sum = 0.0;
-
-        for (size_t i = from; i < x.size(); ++i)
-            sum += (double) x[i] * x[i];
-
-        return std::sqrt (sum / (double) std::max<size_t> (1, x.size() - from));
-    }
 
     // The largest difference between output and input delayed by latency, from sample `from` on.
     double deviationFromDelayedInput (const Output& out, const expected::StereoSignal& in, int latency, size_t from)

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "TestProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace juce
-{
-    // The Linux message loop's own dispatch step (juce_events).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace processor_test
 {
@@ -60,21 +55,7 @@ namespace processor_test
         }
     }
 
-    inline bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
-    }
+    using testing_support::runMessagesUntil;
 
     // Holds the processor's callback lock on another thread, as the audio thread does while it
     // processes, until released.

@@ -476,7 +476,7 @@ TEST_F (ProcessorTest, LatencyReachesTheHostAndMarksChangesMadeByEdits)
     // Two changes before the message thread runs: the later one is what the host ends with,
     // also when it is the value the host still has.
     std::thread ([this] { processor->setLatency (96); processor->setLatency (48); }).join();
-    runMessagesUntil ([] { return false; }, 50);
+    runMessagesUntil ([] { return false; }, std::chrono::milliseconds (50));
     EXPECT_EQ (processor->getLatencySamples(), 48);
     processor->removeListener (&host);
 }

@@ -5,6 +5,7 @@
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/DspTestUtilities.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <memory>
 #include <thread>
 
-namespace juce
-{
-    // The Linux message loop's own dispatch step (juce_events).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 using namespace ProductParameter;
 
 namespace
@@ -32,21 +27,7 @@ namespace
 
     constexpr int crossfadeLength = 2205;   // 50 ms at 44.1 kHz
 
-    bool runMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
-    }
+    using testing_support::runMessagesUntil;
 
     // Stands in for the product editor, so the analysers are fed as with an open editor.
     class StandInEditor  : public juce::AudioProcessorEditor
@@ -752,7 +733,7 @@ TEST (ProductProcessor, LatencyPerQualityReachesTheFramework)
 
         setPending (p, precision, 0);
         std::thread ([&] { render (p, input, 32); setPending (p, precision, 2); render (p, input, 32); }).join();
-        runMessagesUntil ([] { return false; }, 50);
+        runMessagesUntil ([] { return false; }, std::chrono::milliseconds (50));
         EXPECT_EQ (p.getLatencySamples(), c.latencies[2]);
     }
 }

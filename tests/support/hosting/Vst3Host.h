@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -46,10 +48,6 @@ namespace testing_support
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vst3Host)
     };
-
-    // Runs the message loop of this thread (the host's message thread) until done() is true;
-    // false when the time ran out first. Plug-ins post their notices to the host there.
-    bool runMessagesUntil (const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
     // The plug-in component's own state stream (getState/setState of its IComponent), without the
     // host-side wrapping that AudioPluginInstance::getStateInformation adds.

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace testing_support
+{
+    // Runs the message loop of this thread (the host's message thread) until done() is true;
+    // false when the time ran out first. Processors post their notices to the host there.
+    bool runMessagesUntil (const std::function<bool()>& done,
+                           std::chrono::milliseconds timeout = std::chrono::milliseconds (2000));
+}
