@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/dsp/DspCore.h"
-#include "product/dsp/SpectrumFrame.h"
+#include "product/dsp/FasterFFTAnalyzerProcessor.h"
 
 #include <cstdint>
 
