@@ -216,6 +216,15 @@ TEST_F (HostStateTest, UnusableDataRestoresTheReferenceStateAndLeavesAWorkingPlu
         { "overlong UTF-8", makeBlob (stateText ("freq=\"4000\" name=\"\xc1\x87\xc1\x87\"")) },
         { "UTF-8 cut at the end", makeBlob (declaration + "<WQXVelunor freq=\"4000\"/>\xe2\x82", {}, "VC2!", false) },
         { "tens of megabytes", makeBlob (stateText ("freq=\"4000\" pad=\"" + std::string (32 * 1024 * 1024, 'x') + "\"")) },
+
+        // References the parser misreads, one of them found by fuzzing: an empty one inside an
+        // unknown entity's name made it read past the end of the text.
+        { "empty reference in an entity name", std::string ("VC2!\x4f\x00\x30\x00<->&<l>&#x;>", 20) },
+        { "empty hexadecimal reference in a value", makeBlob (stateText ("freq=\"4000&#x;\"")) },
+        { "empty decimal reference in text", makeBlob (declaration + "<WQXVelunor freq=\"4000\">&#;</WQXVelunor>") },
+        { "reference beyond U+10FFFF in a value", makeBlob (stateText ("freq=\"4000\" name=\"&#x110000;\"")) },
+        { "decimal reference beyond U+10FFFF in text", makeBlob (declaration + "<WQXVelunor freq=\"4000\">&#1114112;</WQXVelunor>") },
+        { "surrogate reference in a value", makeBlob (stateText ("freq=\"4000\" name=\"&#xDFFF;\"")) },
     };
 
     for (const auto& c : cases)
