@@ -588,7 +588,7 @@ void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination
 
     juce::XmlElement state (stateTag);
     paramController.writeStateXml (state);
-    HostState::write (state, destination);
+    HostState::write (state, destination, hostBypassed.load());
 }
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -598,6 +598,10 @@ void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // Anything that is not a usable state restores the reference state only.
     const auto state = HostState::read (data, sizeInBytes);
     paramController.restoreState (state.get(), stateTag);
+
+    // A state saved without the host's switches leaves the host's bypass as it is.
+    if (const auto bypassed = HostState::readHostBypass (data, sizeInBytes))
+        hostBypassed = *bypassed;
     stateRestored (state.get());
 }
 
