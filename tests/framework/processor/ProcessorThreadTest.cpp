@@ -129,6 +129,47 @@ TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRuns)
     EXPECT_FALSE (processor->dataServedDuringChunk.load());
 }
 
+// Hosts may process on a pool of threads and send a program change from any of them: each is
+// an audio thread, so the change is handed over at once instead of waiting for a lock that the
+// message thread holds.
+TEST_F (ProcessorThreadTest, ProgramChangeFromASecondAudioThreadIsHandedOverWithoutWaiting)
+{
+    prepare (*processor, 32);
+    juce::WaitableEvent firstProcessed, secondProcessed, firstProcessedAgain, programSent, finish;
+
+    std::thread first ([&]
+    {
+        runChunks (*processor, 1);
+        firstProcessed.signal();
+        secondProcessed.wait();
+        runChunks (*processor, 1);   // the most recent audio thread is this one again
+        firstProcessedAgain.signal();
+        finish.wait();
+    });
+
+    std::thread second ([&]
+    {
+        firstProcessed.wait();
+        runChunks (*processor, 1);
+        secondProcessed.signal();
+        firstProcessedAgain.wait();
+        processor->setCurrentProgram (2);
+        programSent.signal();
+    });
+
+    {
+        // The message thread busy with the controller (a preset file written, say).
+        const juce::ScopedLock controllerBusy (processor->getParamController().getLock());
+        EXPECT_TRUE (programSent.wait (5000));
+        EXPECT_EQ (processor->getCurrentProgram(), 0);
+    }
+
+    finish.signal();
+    first.join();
+    second.join();
+    EXPECT_TRUE (runMessagesUntil ([this] { return processor->getCurrentProgram() == 2; }));
+}
+
 // Host automation and an editor edit of one parameter at the same moment. Whichever lands last,
 // the value the engine and saved states read and the position the host reads come from one
 // write, in every round.
