@@ -80,6 +80,26 @@ namespace gallery
         button.setEnabled (wasEnabled);
     }
 
+    void Sheet::addKnobs (juce::LookAndFeel& look, const juce::String& name, std::initializer_list<double> values)
+    {
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+        knob.setName (name);
+        knob.setLookAndFeel (&look);
+        knob.setRange (0.0, 1.0);
+        knob.setNumDecimalPlacesToDisplay (2);
+        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, px (60), px (20));
+        knob.setSize (px (88), px (88));
+
+        for (const double value : values)
+        {
+            knob.setValue (value, juce::dontSendNotification);
+            add (juce::String (value, 2), knob);
+        }
+
+        knob.setEnabled (false);
+        add (juce::String (*(values.end() - 1), 2) + ", disabled", knob);
+    }
+
     juce::Image Sheet::render() const
     {
         // Cells wrap onto further lines within their row past this width.

@@ -35,6 +35,10 @@ namespace gallery
         // and on. The button is left as it was given.
         void addButtonStates (juce::Button& button);
 
+        // One cell per value of an 88-pixel knob (a 0..1 rotary slider with its value box below)
+        // in the look, then one disabled at the last value.
+        void addKnobs (juce::LookAndFeel& look, const juce::String& name, std::initializer_list<double> values);
+
         juce::Image render() const;
 
     private:

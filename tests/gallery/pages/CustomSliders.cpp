@@ -27,25 +27,7 @@ namespace
         {
             look.arcMode = mode;
             sheet.row (modeNames[mode]);
-
-            for (const double value : { 0.0, 0.25, 0.5, 0.75, 1.0 })
-            {
-                juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
-                knob.setName (mode == 1 ? "Range\nI" : "Freq");
-                knob.setLookAndFeel (&look);
-                knob.setRange (0.0, 1.0);
-                knob.setNumDecimalPlacesToDisplay (2);
-                knob.setValue (value, juce::dontSendNotification);
-                knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, sheet.px (60), sheet.px (20));
-                knob.setSize (sheet.px (88), sheet.px (88));
-                sheet.add (juce::String (value, 2), knob);
-
-                if (value == 0.5)
-                {
-                    knob.setEnabled (false);
-                    sheet.add ("0.50, disabled", knob);
-                }
-            }
+            sheet.addKnobs (look, mode == 1 ? "Range\nI" : "Freq", { 0.0, 0.25, 0.5, 0.75, 1.0 });
         }
 
         sheet.row ("Knob sizes (too small to draw, smallest, large)");

@@ -53,19 +53,7 @@ namespace
         sheet.addButtonStates (bandOn);
 
         sheet.row ("Knob look: arc from the centre");
-
-        for (const double value : { 0.0, 0.3, 0.5, 0.7, 1.0 })
-        {
-            juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
-            knob.setName ("Range");
-            knob.setLookAndFeel (&knobLook);
-            knob.setRange (0.0, 1.0);
-            knob.setNumDecimalPlacesToDisplay (2);
-            knob.setValue (value, juce::dontSendNotification);
-            knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, sheet.px (60), sheet.px (20));
-            knob.setSize (sheet.px (88), sheet.px (88));
-            sheet.add (juce::String (value, 2), knob);
-        }
+        sheet.addKnobs (knobLook, "Range", { 0.0, 0.3, 0.5, 0.7, 1.0 });
     }
 
     const gallery::PageRegistration page ("custom-variants", build);
