@@ -483,21 +483,24 @@ TEST (LookAndFeelCustomTest, PopupItemsKeepTheirTextColourOnTheHighlight)
 
     for (const auto& c : cases)
     {
-        const auto recording = recordDrawing (200, 24, [&] (juce::Graphics& g)
+        // Recorded only; no pixels are needed.
+        testing_support::RecordingContext recording (juce::Rectangle<int> (200, 24));
+
         {
+            juce::Graphics g (recording);
             look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, c.active, c.highlighted, false, false,
                                     "Item", {}, nullptr, c.textColour);
-        });
+        }
 
-        EXPECT_EQ (! recording->fills.empty(), c.highlightFill);
+        EXPECT_EQ (! recording.fills.empty(), c.highlightFill);
 
         if (c.highlightFill)
         {
-            EXPECT_EQ (recording->fills[0].getBounds(), juce::Rectangle<float> (1.0f, 1.0f, 198.0f, 22.0f));
-            EXPECT_EQ (recording->fills[0].getColour().getARGB(), 0xff404245u);
+            EXPECT_EQ (recording.fills[0].getBounds(), juce::Rectangle<float> (1.0f, 1.0f, 198.0f, 22.0f));
+            EXPECT_EQ (recording.fills[0].getColour().getARGB(), 0xff404245u);
         }
 
-        const auto runs = recording->getTextRuns();
+        const auto runs = recording.getTextRuns();
         ASSERT_EQ (runs.size(), 1u);
         EXPECT_EQ (runs[0].colour, c.expected);
     }
