@@ -9,7 +9,7 @@ void ParamManagerComponent::attachParameter (const ParamList& list, int paramete
     attached = true;
 }
 
-void ParamManagerComponent::attachParameter (ParamController& controller, int parameterIndex)
+void ParamManagerComponent::attachParameter (const ParamController& controller, int parameterIndex)
 {
     attachParameter (controller.getManager(), parameterIndex);
 }

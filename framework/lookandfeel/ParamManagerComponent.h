@@ -17,7 +17,7 @@ public:
     // Binds to the parameter at the index, or to the list's fallback parameter when the index
     // is outside the list; the index is handed on unchanged either way.
     void attachParameter (const ParamList& list, int parameterIndex);
-    void attachParameter (ParamController& controller, int parameterIndex);
+    void attachParameter (const ParamController& controller, int parameterIndex);
 
     // Stores the binding; controls override it to take their range and default from the
     // parameter.

@@ -97,7 +97,7 @@ TEST (LookAndFeelCustomTest, ColoursTakenFromThePaletteHaveTheirStatedValues)
         EXPECT_EQ (colour (id), colourDark.getARGB());
 }
 
-TEST (LookAndFeelCustomTest, AnyFontComesOutInTheRegularFace)
+TEST (LookAndFeelCustomTest, EveryFontIsTheRegularFaceAndNoWindowCastsAShadow)
 {
     LookAndFeelCustom look;
     juce::Font bold ("Arial", 20.0f, juce::Font::bold);
