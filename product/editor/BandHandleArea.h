@@ -71,7 +71,8 @@ public:
                     float maxFrequency, float gain, float minGain, float maxGain);
 
     int getNumHandles() const noexcept { return (int) handles.size(); }
-    const BandHandle& getHandle (int index) const { return handles[(size_t) index]; }
+    // Null for an index outside the handles.
+    const BandHandle* getHandle (int index) const noexcept { return isValid (index) ? &handles[(size_t) index] : nullptr; }
 
     // The offset is added to a gain before it is mapped.
     void setRange (float minFrequency, float maxFrequency, float bottomLevel, float topLevel, float offset);

@@ -74,15 +74,15 @@ TEST (BandHandleArea, MapsFrequencyLogarithmicallyAndGainLinearlyAndBack)
     EXPECT_EQ (linearInterpolate (0.0f, 0.0f, bottom, top), bottom);
 
     // A handle's positions follow its values, its limits and every change of range or bounds.
-    const auto& h = area.getHandle (1);
+    const auto& h = *area.getHandle (1);
     EXPECT_FLOAT_EQ (h.x, area.xOfFrequency (1000.0f));
     EXPECT_FLOAT_EQ (h.xOfMinFrequency, area.xOfFrequency (20.0f));
     EXPECT_FLOAT_EQ (h.xOfMaxFrequency, area.xOfFrequency (20000.0f));
     EXPECT_FLOAT_EQ (h.yOfMinGain, area.yOfGain (-18.0f));
     EXPECT_FLOAT_EQ (h.yOfMaxGain, area.yOfGain (6.0f));
     area.setBounds ({ 10, 20, 500, 200 });
-    EXPECT_FLOAT_EQ (area.getHandle (1).x, area.xOfFrequency (1000.0f));
-    EXPECT_NEAR (area.getHandle (1).x, std::log (1000.0 / fMin) / std::log ((double) fMax / fMin) * 500.0, 1e-3);
+    EXPECT_FLOAT_EQ (area.getHandle (1)->x, area.xOfFrequency (1000.0f));
+    EXPECT_NEAR (area.getHandle (1)->x, std::log (1000.0 / fMin) / std::log ((double) fMax / fMin) * 500.0, 1e-3);
 }
 
 TEST (BandHandleArea, HitRadiusIsTwelvePixelsTimesTheScale)
@@ -102,8 +102,8 @@ TEST (BandHandleArea, HitRadiusIsTwelvePixelsTimesTheScale)
         area.setBounds ({ 0, 0, 800, 300 });
         area.setRange (100.0f, 10000.0f, -10.0f, 10.0f, 0.0f);
         area.setScale (c.scale);
-        ASSERT_EQ (area.getHandle (0).x, 0.0f);
-        ASSERT_EQ (area.getHandle (0).y, 0.0f);
+        ASSERT_EQ (area.getHandle (0)->x, 0.0f);
+        ASSERT_EQ (area.getHandle (0)->y, 0.0f);
 
         const float d = c.distance;
         const float points[][2] { { d, 0.0f }, { -d, 0.0f }, { 0.0f, d }, { 0.0f, -d } };
@@ -129,12 +129,12 @@ TEST (BandHandleArea, FindsVisibleAndHiddenHandles)
 
     // Two handles at one place: the lower index wins; a hidden one is never hit.
     area.setHandleFrequency (2, 1000.0f);
-    const auto& h1 = area.getHandle (1);
+    const auto& h1 = *area.getHandle (1);
     EXPECT_EQ (area.findHandleAt (h1.x + 1.0f, h1.y), 1);
     area.setHandleVisible (1, false);
     EXPECT_EQ (area.findHandleAt (h1.x + 1.0f, h1.y), 2);
     area.setHandleVisible (2, false);
-    EXPECT_EQ (area.findHandleAt (area.getHandle (1).x, area.getHandle (1).y), -1);
+    EXPECT_EQ (area.findHandleAt (area.getHandle (1)->x, area.getHandle (1)->y), -1);
 
     // The nearest hidden handle, however far; none while all are visible.
     EXPECT_EQ (area.findNearestHiddenHandle (5000.0f, -3000.0f), 1);
@@ -165,7 +165,7 @@ TEST (BandHandleArea, FindsVisibleAndHiddenHandles)
 
     area.select (-1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (area.getHandle (i).selected);
+        EXPECT_FALSE (area.getHandle (i)->selected);
 
     // Indices outside the handles are ignored.
     area.setHandleFrequency (3, 50.0f);
@@ -173,6 +173,8 @@ TEST (BandHandleArea, FindsVisibleAndHiddenHandles)
     area.setHandleVisible (7, true);
     area.updateHandlePosition (3);
     EXPECT_EQ (area.getNumHandles(), 3);
+    EXPECT_EQ (area.getHandle (3), nullptr);
+    EXPECT_EQ (area.getHandle (-1), nullptr);
 }
 
 TEST (BandHandleArea, MovesSelectedHandlesWithinTheirLimits)
@@ -183,15 +185,15 @@ TEST (BandHandleArea, MovesSelectedHandlesWithinTheirLimits)
     area.addListener (&recorder);
 
     // Nothing selected: nothing moves, nobody is told.
-    const auto before = area.getHandle (1);
+    const auto before = *area.getHandle (1);
     area.moveSelectedHandles (30.0f, 10.0f);
-    EXPECT_EQ (area.getHandle (1).x, before.x);
+    EXPECT_EQ (area.getHandle (1)->x, before.x);
     EXPECT_TRUE (recorder.moved.empty());
 
     // A drag inside the limits: the values follow the new position.
     area.select (1);
     area.moveSelectedHandles (100.0f, -40.0f);
-    const auto& h = area.getHandle (1);
+    const auto& h = *area.getHandle (1);
     EXPECT_FLOAT_EQ (h.x, before.x + 100.0f);
     EXPECT_FLOAT_EQ (h.y, before.y - 40.0f);
     EXPECT_NEAR (h.frequency, fMin * std::pow ((double) fMax / fMin, h.x / 1000.0), 0.05);
@@ -255,18 +257,18 @@ TEST (BandHandleArea, ListenersHearFromTheLastAddedToTheFirst)
     area.addListener (&b);
 
     // Handles in index order, each told to the listeners last to first.
-    auto h0 = area.getHandle (0), h2 = area.getHandle (2);
+    const auto h0 = *area.getHandle (0), h2 = *area.getHandle (2);
     area.select (0);
     area.moveSelectedHandles (0.0f, 0.0f);
     EXPECT_EQ (order, (std::vector<int> { 20, 10 }));
-    EXPECT_EQ (area.getHandle (0).xOfMinFrequency, h0.xOfMinFrequency);
+    EXPECT_EQ (area.getHandle (0)->xOfMinFrequency, h0.xOfMinFrequency);
 
     order.clear();
     area.removeListener (&b);
     area.setHandlePressed (0, true);
     area.moveSelectedHandles (3.0f, 0.0f);
     EXPECT_EQ (order, (std::vector<int> { 10 }));
-    EXPECT_EQ (area.getHandle (2).x, h2.x);
+    EXPECT_EQ (area.getHandle (2)->x, h2.x);
 }
 
 TEST (BandHandleArea, DragAreaIsTheUnionOfTheLimitRectangles)
