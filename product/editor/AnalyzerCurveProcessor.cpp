@@ -35,8 +35,9 @@ AnalyzerCurveProcessor::AnalyzerCurveProcessor()
 
 double AnalyzerCurveProcessor::gridTopFrequency (double sampleRate) noexcept
 {
+    // 1.2 x rate / 2, as rate * 6 / 10: exact for every whole rate (rate * 0.6 is not).
     const double rate = isPositiveFinite (sampleRate) ? sampleRate : rateBeforePrepare;
-    return std::min (topOfGrid, std::floor (1.2 * 0.5 * rate));
+    return std::min (topOfGrid, std::floor (rate * 6.0 / 10.0));
 }
 
 //==============================================================================

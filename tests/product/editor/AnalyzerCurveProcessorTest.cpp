@@ -119,8 +119,12 @@ TEST (AnalyzerCurveProcessor, ARateOfZeroNeverReachesTheGrid)
     for (double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_EQ (Curve::gridTopFrequency (rate), 26460.0) << rate;
 
-    EXPECT_EQ (Curve::gridTopFrequency (48000.0), 28800.0);
-    EXPECT_EQ (Curve::gridTopFrequency (384000.0), 198000.0);
+    struct Top { double rate, top; };
+    const Top tops[] { { 22050.0, 13230.0 }, { 48000.0, 28800.0 }, { 88200.0, 52920.0 }, { 176400.0, 105840.0 },
+                        { 192000.0, 115200.0 }, { 330000.0, 198000.0 }, { 384000.0, 198000.0 }, { 44100.5, 26460.0 } };
+
+    for (const auto& c : tops)
+        EXPECT_EQ (Curve::gridTopFrequency (c.rate), c.top) << c.rate;
 
     // A range that would mean logarithms of 0 or a grid of NaN is refused and changes nothing.
     auto curve = displayCurve();
