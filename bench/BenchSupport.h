@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -34,5 +36,18 @@ namespace bench_support
         }
 
         return x;
+    }
+
+    // The end of a main that registers its benchmarks itself: runs them by the command line.
+    inline int runRegisteredBenchmarks (int argc, char** argv)
+    {
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            return 1;
+
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
     }
 }

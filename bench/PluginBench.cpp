@@ -111,12 +111,5 @@ int main (int argc, char** argv)
                                       [q] (benchmark::State& s) { runPlugin (s, q); })
             ->Unit (benchmark::kMicrosecond);
 
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runRegisteredBenchmarks (argc, argv);
 }

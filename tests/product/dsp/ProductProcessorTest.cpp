@@ -4,6 +4,7 @@
 #include "framework/processor/HostState.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/DspTestUtilities.h"
+#include "product/dsp/ProcessorWithEditor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
@@ -29,20 +30,7 @@ namespace
 
     using testing_support::runMessagesUntil;
 
-    // Stands in for the product editor, so the analysers are fed as with an open editor.
-    class StandInEditor  : public juce::AudioProcessorEditor
-    {
-    public:
-        explicit StandInEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
-        void paint (juce::Graphics&) override {}
-    };
-
-    class ProcessorWithEditor  : public WqxHalcyraAudioProcessor
-    {
-    public:
-        juce::AudioProcessorEditor* createEditor() override    { return new StandInEditor (*this); }
-        bool hasEditor() const override                        { return true; }
-    };
+    using product_test::ProcessorWithEditor;
 
     void prepare (Processor& p, double rate = 44100.0, int blockSize = 512)
     {
