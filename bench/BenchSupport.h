@@ -16,6 +16,14 @@ namespace bench_support
         return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
     }
 
+    // CPU seconds of every thread of the process together.
+    inline double processCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+
     // n samples of seeded noise, low-passed towards pink, whose level sweeps from -70 dB to 0 dB
     // and back, so every speed zone of the gain smoothing is visited.
     inline std::vector<double> sweptNoise (int n, std::uint32_t seed)
