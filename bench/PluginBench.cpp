@@ -189,12 +189,5 @@ int main (int argc, char** argv)
         ->UseRealTime()
         ->Unit (benchmark::kMillisecond);
 
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runRegisteredBenchmarks (argc, argv);
 }
