@@ -215,7 +215,7 @@ template <typename T>
 bool FasterFFTAnalyzerProcessor<T>::getSpectrum (SpectrumFrame& out, std::int32_t& lastSerial)
 {
     // A new request wakes the worker, and so does any request while it sleeps with an earlier
-    // one still pending.
+    // one still pending (one that meets it just falling asleep leaves that to the next request).
     if (requestFlag.exchange (1) == 0 || thread.sleepingUntilAsked.load())
         thread.notify();
 

@@ -337,10 +337,11 @@ TEST (DspEngine, EveryHostRateGivesFiniteOutputWithBandsAtTheRangeEnds)
     const auto in = noiseStereo (64, 3);
 
     DspEngine engine;
-    int rates = 0;
+    int namedRatesMet = 0;
 
-    for (double rate = first; rate <= 384000.0; rate += step, ++rates)
+    for (double rate = first; rate <= 384000.0; rate += step)
     {
+        namedRatesMet += rate == 33346.0 || rate == 36300.0 ? 1 : 0;
         engine.prepare (rate);
 
         for (int shape = 0; shape < 4; ++shape)
@@ -362,7 +363,7 @@ TEST (DspEngine, EveryHostRateGivesFiniteOutputWithBandsAtTheRangeEnds)
         }
     }
 
-    EXPECT_EQ (rates, 1715);
+    EXPECT_EQ (namedRatesMet, 2);
 }
 
 TEST (DspEngine, SoloFollowsTheSelectedBandOnlyWithoutDelta)

@@ -990,4 +990,3 @@ TEST (ProductProcessor, ProcessingAllocatesNothingEvenThroughAQualityChange)
     EXPECT_EQ (modeAfter, 5);
     EXPECT_TRUE (runMessagesUntil ([&] { return p.getLatencySamples() == 925; }));
 }
-
