@@ -18,6 +18,27 @@ namespace bench_support
         return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
     }
 
+    // CPU seconds of every thread of the process together.
+    inline double processCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+
+    // The body of a benchmark program's main once its benchmarks are registered.
+    inline int runRegisteredBenchmarks (int argc, char** argv)
+    {
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            return 1;
+
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+
     // n samples of seeded noise, low-passed towards pink, whose level sweeps from -70 dB to 0 dB
     // and back, so every speed zone of the gain smoothing is visited.
     inline std::vector<double> sweptNoise (int n, std::uint32_t seed)
@@ -36,18 +57,5 @@ namespace bench_support
         }
 
         return x;
-    }
-
-    // The end of a main that registers its benchmarks itself: runs them by the command line.
-    inline int runRegisteredBenchmarks (int argc, char** argv)
-    {
-        benchmark::Initialize (&argc, argv);
-
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
     }
 }
