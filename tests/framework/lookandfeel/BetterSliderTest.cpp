@@ -9,10 +9,7 @@
 
 #include <memory>
 
-using testing_support::makeMouseEvent;
-using testing_support::makeWheel;
-using testing_support::MouseGesture;
-using testing_support::windowsNotch;
+using namespace testing_support;
 
 namespace
 {
@@ -104,29 +101,28 @@ TEST_F (BetterSliderTest, BindingTakesRangeStepsValueAndTextFromTheParameter)
     extra.getParameterOrInvalid (inverted).setVisibleRange (2.0, 8.0, 5.0, 1);
     product (ProductParameter::shape).setValue (2.0, true);
 
+    const ParamList& productList = processor.getParamController().getManager();
+
     const struct
     {
         const char* name;
-        Parameter& parameter;
         const ParamList& list;
         int index;
         double low, high, interval;
         bool editable;
     } cases[] {
-        { "frequency", product (0), processor.getParamController().getManager(), ProductParameter::freq, 0.0, 1.0, 0.0, true },
-        { "range, visible from -12 dB", product (ProductParameter::range), processor.getParamController().getManager(),
-          ProductParameter::range, 0.25, 1.0, 0.0, true },
-        { "shape, four choices", product (ProductParameter::shape), processor.getParamController().getManager(),
-          ProductParameter::shape, 0.0, 1.0, 1.0 / 3.0, false },
-        { "bypass, on or off", product (ProductParameter::bypass), processor.getParamController().getManager(),
-          ProductParameter::bypass, 0.0, 1.0, 1.0, false },
+        { "frequency", productList, ProductParameter::freq, 0.0, 1.0, 0.0, true },
+        { "range, visible from -12 dB", productList, ProductParameter::range, 0.25, 1.0, 0.0, true },
+        { "shape, four choices", productList, ProductParameter::shape, 0.0, 1.0, 1.0 / 3.0, false },
+        { "bypass, on or off", productList, ProductParameter::bypass, 0.0, 1.0, 1.0, false },
         // The visible maximum 8 lies at normalised 0.2 on the inverted scale.
-        { "inverted, visible 2 to 8", extra.getParameterOrInvalid (inverted), extra, inverted, 0.2, 0.8, 0.0, true },
+        { "inverted, visible 2 to 8", extra, inverted, 0.2, 0.8, 0.0, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        const auto& parameter = c.list.getParameterOrInvalid (c.index);
         const auto slider = makeSlider();
         slider->attachParameter (c.list, c.index);
 
@@ -134,10 +130,10 @@ TEST_F (BetterSliderTest, BindingTakesRangeStepsValueAndTextFromTheParameter)
         EXPECT_NEAR (slider->getMaximum(), c.high, 1e-6);
         EXPECT_NEAR (slider->getInterval(), c.interval, 1e-12);
         EXPECT_EQ (slider->isTextBoxEditable(), c.editable);
-        EXPECT_NEAR (slider->getValue(), c.parameter.getNormalisedValue(), 1e-6);
-        EXPECT_EQ (slider->getWheelFactor(), static_cast<double> (c.parameter.getNormalisedStep (true)));
+        EXPECT_NEAR (slider->getValue(), parameter.getNormalisedValue(), 1e-6);
+        EXPECT_EQ (slider->getWheelFactor(), static_cast<double> (parameter.getNormalisedStep (true)));
         EXPECT_EQ (slider->getTextFromValue (slider->getValue()),
-                   c.parameter.getTextWithUnitForNormalised (static_cast<float> (slider->getValue())));
+                   parameter.getTextWithUnitForNormalised (static_cast<float> (slider->getValue())));
     }
 
     // Binding tells nobody: the value came from the parameter.
@@ -183,19 +179,12 @@ TEST_F (BetterSliderTest, DragSnapsOnlyWithTheStepModifierXorInvertedIncrement)
                 SCOPED_TRACE (testing::Message() << "snaps " << withSnaps << " mods " << mods << " inverted increment " << invertedIncrement);
 
                 // The continuous result: the same drag with a plain left button.
+                const ParamList& list = withSnaps ? processor.getParamController().getManager() : extra;
+                const int index = withSnaps ? static_cast<int> (ProductParameter::freq) : static_cast<int> (noSnaps);
                 auto reference = makeSlider();
                 auto slider = makeSlider();
-
-                if (withSnaps)
-                {
-                    reference->attachParameter (processor.getParamController(), ProductParameter::freq);
-                    slider->attachParameter (processor.getParamController(), ProductParameter::freq);
-                }
-                else
-                {
-                    reference->attachParameter (extra, noSnaps);
-                    slider->attachParameter (extra, noSnaps);
-                }
+                reference->attachParameter (list, index);
+                slider->attachParameter (list, index);
 
                 const double continuous = dragTo (*reference, left, 117.0f);
                 ASSERT_NE (static_cast<float> (continuous), frequency.snapNormalised (static_cast<float> (continuous)));
@@ -434,8 +423,8 @@ TEST_F (BetterSliderTest, EveryGestureIsOneHostGestureAndAtMostOneUndoStep)
     auto& controller = processor.getParamController();
     auto& frequency = product (ProductParameter::freq);
 
-    testing_support::EditorSliderBridge bridge (processor);
-    testing_support::HostRecorder host;
+    EditorSliderBridge bridge (processor);
+    HostRecorder host;
     processor.addListener (&host);
 
     const auto slider = makeSlider (juce::Slider::TextBoxBelow);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -48,7 +49,7 @@ TEST (BetterSliderThreadTest, AudioThreadReadsOnlyValuesTheDraggedSliderSet)
     slider.addListener (&bridge);
     slider.addListener (&written);
 
-    std::vector<double> seen (200000);
+    std::vector<double> seen (4000);
     std::atomic<bool> running { true };
     std::atomic<size_t> reads { 0 };
 
@@ -61,17 +62,26 @@ TEST (BetterSliderThreadTest, AudioThreadReadsOnlyValuesTheDraggedSliderSet)
         while (running.load())
         {
             buffer.clear();
-            processor.processBlock (buffer, midi);
+
+            {
+                // As the host's wrapper calls it.
+                const juce::ScopedLock sl (processor.getCallbackLock());
+                processor.processBlock (buffer, midi);
+            }
 
             if (n < seen.size())
+            {
                 seen[n++] = frequency.getValue();
+                reads = n;
+            }
         }
-
-        reads = n;
     });
 
-    // Drags to and fro over the whole fader, with the step modifier now and then.
-    for (int gesture = 0; gesture < 60; ++gesture)
+    // Drags to and fro over the whole fader, with the step modifier now and then, until the
+    // audio thread has processed a few hundred blocks.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    for (int gesture = 0; gesture < 60 || (reads.load() < 300 && juce::Time::getMillisecondCounter() < deadline); ++gesture)
     {
         const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
                                               | (gesture % 3 == 0 ? juce::ModifierKeys::ctrlModifier : 0));
@@ -82,6 +92,8 @@ TEST (BetterSliderThreadTest, AudioThreadReadsOnlyValuesTheDraggedSliderSet)
             drag.dragTo ({ static_cast<float> ((step * 37 + gesture * 11) % 400), 15.0f });
             std::this_thread::yield();
         }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     running = false;
@@ -90,7 +102,7 @@ TEST (BetterSliderThreadTest, AudioThreadReadsOnlyValuesTheDraggedSliderSet)
     slider.removeListener (&written);
 
     ASSERT_GT (written.positions.size(), 100u);
-    ASSERT_GT (reads.load(), 0u);
+    ASSERT_GE (reads.load(), 300u);
 
     std::set<double> allowed { initial };
 

@@ -10,10 +10,7 @@
 
 #include <chrono>
 
-using testing_support::makeMouseEvent;
-using testing_support::makeWheel;
-using testing_support::MouseGesture;
-using testing_support::windowsNotch;
+using namespace testing_support;
 
 namespace
 {
@@ -35,7 +32,7 @@ namespace
     // Lets the messages posted so far run: the list opens and listeners hear asynchronously.
     void runPendingMessages()
     {
-        testing_support::runMessagesUntil ([] { return false; }, std::chrono::milliseconds (30));
+        runMessagesUntil ([] { return false; }, std::chrono::milliseconds (30));
     }
 
     juce::Label& findLabel (juce::ComboBox& box)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 using testing_support::pointAtAngle;
@@ -244,8 +245,8 @@ TEST_F (RotaryVUSlider2Test, MarkerWidensOnSmallKnobsAndVanishesWithoutRoom)
         EXPECT_FALSE (covers (*marker, pointAtAngle ({ 15.0f, 15.0f }, 5.85f, 0.36f)));
     }
 
-    // The inset is 9 × scale on each side: a knob no larger than twice that has no marker
-    // (its width would be found by dividing by zero).
+    // The inset is 9 × scale on each side: a knob no larger than twice that has no marker, and
+    // no width found for it by dividing by zero.
     const struct
     {
         int size;
@@ -261,6 +262,8 @@ TEST_F (RotaryVUSlider2Test, MarkerWidensOnSmallKnobsAndVanishesWithoutRoom)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.size << " px at " << c.uiScale);
+        std::feclearexcept (FE_ALL_EXCEPT);
+
         const auto recording = recordDrawing (juce::jmax (1, c.size), juce::jmax (1, c.size), [&c] (juce::Graphics& g)
         {
             RotaryVUSlider2::drawValueArcWide (g, c.size, c.size, 0.25f, c.uiScale);
@@ -272,6 +275,10 @@ TEST_F (RotaryVUSlider2Test, MarkerWidensOnSmallKnobsAndVanishesWithoutRoom)
         if (marker != nullptr)
         {
             EXPECT_TRUE (std::isfinite (marker->getBounds().getWidth()));
+        }
+        else
+        {
+            EXPECT_EQ (std::fetestexcept (FE_DIVBYZERO | FE_INVALID), 0);
         }
     }
 }
