@@ -59,6 +59,7 @@ void ComboSlider::mouseDrag (const juce::MouseEvent& e)
 
 void ComboSlider::mouseUp (const juce::MouseEvent& e)
 {
+    // The stock press handling, run now, opens the list for a left-button click.
     if (! steppedByDrag && ! selectedByAlt && isEnabled())
         juce::ComboBox::mouseDown (e);
 
