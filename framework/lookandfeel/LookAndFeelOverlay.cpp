@@ -343,6 +343,13 @@ juce::AlertWindow* LookAndFeelOverlay::createAlertWindow (const juce::String& ti
     auto* alert = LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3, iconType,
                                                      numButtons, associatedComponent);
     alert->setOpaque (false);
+
+    // The framework's alert holds a label of its message for screen readers only. This look
+    // frames every label that shows its text, so that one is kept out of sight (still read out).
+    for (auto* child : alert->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setAlpha (0.0f);
+
     return alert;
 }
 

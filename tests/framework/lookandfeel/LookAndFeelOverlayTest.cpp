@@ -428,6 +428,12 @@ TEST (LookAndFeelOverlayTest, AlertWindowsGetTheirButtonsKeysAndScaledHeights)
         EXPECT_FALSE (alert->isOpaque());
         ASSERT_EQ (alert->getNumButtons(), 3);
 
+        // Nothing of the alert is drawn in opaque black: no frame of a hidden label shows.
+        const auto shown = paint (*alert);
+
+        for (const auto& fill : shown->fills)
+            EXPECT_TRUE (fill.isGradient() || fill.getColour().getARGB() != 0xff000000u) << fill.getBounds().toString();
+
         // Three buttons: 1, 2 and 0 (Escape). Equal letters: the second button has none.
         const struct
         {
