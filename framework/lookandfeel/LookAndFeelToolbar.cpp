@@ -3,6 +3,7 @@
 #include "framework/lookandfeel/EmbeddedFonts.h"
 #include "framework/lookandfeel/IconTypeface.h"
 #include "framework/lookandfeel/LookAndFeelOverlay.h"
+#include "framework/lookandfeel/PopupMenuPainting.h"
 
 namespace
 {
@@ -240,48 +241,14 @@ void LookAndFeelToolbar::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-    auto r = area.reduced (1);
-
-    // An inactive item shows its highlight too, with its text and tick faded.
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (r);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    g.setColour (colour);
-
-    if (! isActive)
-        g.setOpacity (0.3f);
-
-    const auto iconArea = r.removeFromLeft (juce::jmin (r.getWidth(), r.getHeight() * 5 / 4))
-                           .reduced (scaledInt (s, 4.5f))
-                           .toFloat();
-
-    if (icon != nullptr)
-    {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape (1.0f);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
-    }
+    auto r = beginMenuItem (g, *this, area, isActive, isHighlighted, textColour);
+    const auto iconArea = takeMenuIconArea (r, scaledInt (s, 4.5f));
+    drawMenuItemIconOrTick (g, *this, icon, isTicked, iconArea);
 
     const auto font = getPopupMenuFont();
 
     if (hasSubMenu)
-    {
-        const auto arrowHeight = 0.6f * font.getAscent();
-        const auto x = static_cast<float> (r.removeFromRight (juce::jmin (r.getWidth(), static_cast<int> (arrowHeight))).getX());
-        const auto centreY = static_cast<float> (r.getY() + r.getHeight() / 2);
-
-        juce::Path arrow;
-        arrow.addTriangle (x, centreY - arrowHeight * 0.5f, x, centreY + arrowHeight * 0.5f, x + 0.6f * arrowHeight, centreY);
-        g.fillPath (arrow);
-    }
+        drawSubMenuArrow (g, r, 0.6f * font.getAscent());
 
     r.removeFromRight (juce::jmin (r.getWidth(), scaledInt (s, 3.5f)));
     g.setFont (font);

@@ -41,6 +41,17 @@ namespace
         { 0x1003210, 0x20000000 }, { 0x1000540, 0xff000000 }, { 0x1004502, 0xff000000 },
     };
 
+    // The context menu's white table against the overlay's.
+    const Changes contextMenuChanges {
+        { 0x1000100, 0xffffffff }, { 0x1000101, 0xffffffff }, { 0x1000103, 0xffffffff }, { 0x1000102, 0xffffffff },
+        { 0x1006501, 0xffffffff }, { 0x1000200, 0xffe0e0e0 }, { 0x1000201, 0xff000000 }, { 0x1000202, 0xffaaaaaa },
+        { 0x1000207, 0x38000000 }, { 0x1000281, 0xffffffff }, { 0x1000400, 0xffffffff }, { 0x1000700, 0xffffffff },
+        { 0x1000600, 0xff000000 }, { 0x1000601, 0xff000000 }, { 0x1000800, 0xff000000 }, { 0x1000900, 0xffe0e0e0 },
+        { 0x1000c00, 0xb2808080 }, { 0x100e403, 0xb2808080 }, { 0x1002810, 0xb2808080 }, { 0x1001300, 0xffffffff },
+        { 0x1001310, 0x7fffffff }, { 0x1001312, 0x66000000 }, { 0x1001600, 0xffaaaaaa }, { 0x1001700, 0xb2808080 },
+        { 0x1001810, 0xff000000 }, { 0x1001820, 0xff666666 }, { 0x1000540, 0xffaaaaaa }, { 0x1004502, 0xffaaaaaa },
+    };
+
     // The overlay-button look against the context-menu look.
     const Changes overlayButtonChanges {
         { 0x1006501, 0xff000000 }, { 0x1000200, 0xffffffff }, { 0x1000202, 0xff000000 }, { 0x1000203, 0xffffffff },
@@ -125,6 +136,7 @@ TEST (OverlayLookColoursTest, EachLookDiffersFromItsNeighbourInItsListedColoursO
         { "check box vs overlay", make<LookAndFeelOverlayCheckbox>(), make<LookAndFeelOverlay>(), textFieldChanges },
         { "bubble vs overlay", make<LfBubbleTextEditor>(), make<LookAndFeelOverlay>(), bubbleChanges },
         { "toolbar vs overlay", make<LookAndFeelToolbar>(), make<LookAndFeelOverlay>(), toolbarChanges },
+        { "context menu vs overlay", make<LookAndFeelContextMenu>(), make<LookAndFeelOverlay>(), contextMenuChanges },
         { "overlay button vs context menu", make<LookAndFeelOverlayButton>(), make<LookAndFeelContextMenu>(), overlayButtonChanges },
         { "symbol vs overlay", make<LookAndFeelOverlaySymbol>(), make<LookAndFeelOverlay>(), {} },
         { "state A vs toolbar", make<LookAndFeelToolbarAB>(), make<LookAndFeelToolbar>(), {} },
@@ -137,6 +149,7 @@ TEST (OverlayLookColoursTest, EachLookDiffersFromItsNeighbourInItsListedColoursO
     EXPECT_EQ (bubbleChanges.size(), 13u);
     EXPECT_EQ (toolbarChanges.size(), 27u);
     EXPECT_EQ (overlayButtonChanges.size(), 18u);
+    EXPECT_EQ (contextMenuChanges.size(), 28u);
 
     for (const auto& c : cases)
     {
