@@ -38,9 +38,11 @@ namespace
             setResizable (false, false);
             setTitleBarTextCentred (false);
             setTitleBarHeight (static_cast<int> (30.5f * scale));
-            setBounds (200, 150, 320, 200);
+            // Away from the screen's centre, where alert windows of other tests appear, and on top.
+            setBounds (40, 40, 320, 200);
             addToDesktop (getDesktopWindowStyleFlags());
             setVisible (true);
+            toFront (false);
         }
 
         ~Dialog() override
@@ -135,7 +137,7 @@ TEST_F (DesktopWindowLooksTest, FocusedFieldsAreFramedOnlyWhenEditable)
     editor.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x40000000));
     window.addAndMakeVisible (editor);
     editor.setBounds (10, 10, 120, 24);
-    window.setBounds (300, 300, 200, 60);
+    window.setBounds (40, 600, 200, 60);
     window.addToDesktop (0);
     window.setVisible (true);
 
