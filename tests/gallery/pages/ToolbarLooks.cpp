@@ -76,7 +76,7 @@ namespace
         fullScreen.setSize (sheet.px (30), sheet.px (30));
         sheet.addButtonStates (fullScreen);
 
-        sheet.row ("Preset box and combo box");
+        sheet.row ("Preset box");
         juce::ComboBox presets;
         presets.setLookAndFeel (&toolbar);
         presets.addItemList ({ "Default", "Gentle de-esser", "Bright vocals" }, 1);
