@@ -3,6 +3,7 @@
 #include "framework/lookandfeel/EmbeddedFonts.h"
 #include "framework/lookandfeel/IconTypeface.h"
 #include "framework/lookandfeel/Palette.h"
+#include "framework/lookandfeel/PopupMenuPainting.h"
 
 namespace
 {
@@ -399,13 +400,7 @@ void LookAndFeelCustom::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
     g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
 
     if (shortcutKeyText.isNotEmpty())
-    {
-        auto shortcutFont = font;
-        shortcutFont.setHeight (shortcutFont.getHeight() * 0.75f);
-        shortcutFont.setHorizontalScale (0.95f);
-        g.setFont (shortcutFont);
-        g.drawText (shortcutKeyText, r.toFloat(), juce::Justification::centredRight, true);
-    }
+        drawMenuShortcut (g, font, shortcutKeyText, r);
 }
 
 juce::Font LookAndFeelCustom::getPopupMenuFont()

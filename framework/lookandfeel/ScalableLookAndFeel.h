@@ -27,6 +27,13 @@ inline int scaledInt (float scale, float sizeWithHalf) noexcept
     return static_cast<int> (scale * sizeWithHalf);
 }
 
+// How far a button's text keeps from its top and bottom edges: 30 % of the button's height,
+// at most 4 pixels.
+inline int buttonTextIndent (int buttonHeight) noexcept
+{
+    return juce::jmin (4, juce::roundToInt (0.3f * static_cast<float> (buttonHeight)));
+}
+
 // Draws everything painted during its lifetime at a group opacity when active. Setting the
 // context's opacity would not do: the next colour set on the context replaces it.
 class ScopedOpacityLayer

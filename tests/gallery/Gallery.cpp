@@ -35,6 +35,7 @@ namespace gallery
 
         {
             juce::Graphics g (image);
+            g.fillAll (backdrop);
             draw (g);
         }
 

@@ -25,6 +25,10 @@ namespace gallery
         // Starts a new row of cells.
         void row (const juce::String& title);
 
+        // The colour cells added from now on are filled with before their widget is drawn, for
+        // looks made for a light panel; transparent (the sheet's dark cells) at first.
+        void setBackdrop (juce::Colour colour)   { backdrop = colour; }
+
         // A cell showing the component (with its children) as it paints at its current size.
         void add (const juce::String& caption, juce::Component& component);
 
@@ -55,6 +59,7 @@ namespace gallery
         };
 
         float scale;
+        juce::Colour backdrop;
         std::vector<Row> rows;
     };
 

@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "support/DesktopWindows.h"
 #include "support/TempFolder.h"
 
 #include <iostream>
@@ -8,6 +9,10 @@ int main (int argc, char** argv)
 {
     const testing_support::ScopedDataFolder dataFolder;
     const juce::ScopedJuceInitialiser_GUI framework;
+
+    // Alert windows put themselves on the desktop as they are made.
+    if (testing_support::hasDisplay())
+        testing_support::allowWindowsWithoutWindowManager();
 
     const auto outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "gallery");
 
