@@ -5,8 +5,9 @@
 // host blocks (10 ms) pushed as 32-sample chunks, one spectrum request per host block. The CPU
 // column is the whole process's CPU time per iteration, i.e. CPU seconds per second of audio,
 // worker, pushes and reads together.
-// AnalyserIdle: one second with no audio; what the idle worker's time-outs cost (compare with
-// PlainTimedWait, a bare 10 ms condition-variable wait loop: the floor for any timed wait).
+// AnalyserIdle: one second with no audio and no reader, when the worker sleeps until a reader
+// asks (compare with PlainTimedWait, a bare 10 ms condition-variable wait loop: what polling
+// would cost at the least).
 // PushBlock: the audio thread's cost of one pushBlock (copy and wake-up).
 // FftTransform: one transform at the analyser's sizes.
 

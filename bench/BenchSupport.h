@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -14,6 +16,27 @@ namespace bench_support
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+
+    // CPU seconds of every thread of the process together.
+    inline double processCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+    }
+
+    // The body of a benchmark program's main once its benchmarks are registered.
+    inline int runRegisteredBenchmarks (int argc, char** argv)
+    {
+        benchmark::Initialize (&argc, argv);
+
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            return 1;
+
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
     }
 
     // n samples of seeded noise, low-passed towards pink, whose level sweeps from -70 dB to 0 dB

@@ -215,12 +215,5 @@ namespace
 int main (int argc, char** argv)
 {
     registerAll();
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runRegisteredBenchmarks (argc, argv);
 }

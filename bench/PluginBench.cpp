@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 // createPluginFilter, the framework's plug-in factory hook, is declared by the framework's
@@ -24,6 +25,11 @@
 //
 // Counters: rtf = CPU seconds of the calling thread per second of audio (the real-time factor on
 // one core); worst_block_us = the longest single host block, wall clock.
+//
+// Plugin/IdleThreads/8: eight instances as a host session holds them, no editor open, fed in
+// real time from one audio thread: one second to settle, then five seconds measured. Counter
+// other_threads_cpu_per_s = CPU seconds of every thread except the audio thread (the analyser
+// workers, anything else the instances run) per second of audio; the aim is at most 0.005.
 namespace
 {
     using namespace bench_support;
@@ -96,6 +102,73 @@ namespace
         state.counters["rtf"] = cpu / ((double) (blocks * blockSize) / sampleRate);
         state.counters["worst_block_us"] = worst * 1e6;
     }
+
+    void runIdleThreads (benchmark::State& state, int numInstances)
+    {
+        std::vector<std::unique_ptr<juce::AudioProcessor>> plugins;
+
+        for (int i = 0; i < numInstances; ++i)
+        {
+            plugins.emplace_back (createPluginFilter());
+            plugins.back()->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            plugins.back()->prepareToPlay (sampleRate, blockSize);
+        }
+
+        const auto left = testSignal (1), right = testSignal (2);
+        const int blocksPerSecond = (int) sampleRate / blockSize;
+        const auto blockDuration = std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                                       std::chrono::duration<double> (blockSize / sampleRate));
+        constexpr int settleSeconds = 1, measuredSeconds = 5;
+        double others = 0.0;
+
+        for (auto _ : state)
+        {
+            // A host's audio thread: every instance once per block, then wait for the next one.
+            // It measures the process's CPU apart from its own over the seconds after settling.
+            std::thread audio ([&]
+            {
+                juce::AudioBuffer<float> buffer (4, blockSize);
+                juce::MidiBuffer midi;
+                auto due = std::chrono::steady_clock::now();
+                double processBefore = 0.0, audioBefore = 0.0;
+
+                for (int b = 0; b < (settleSeconds + measuredSeconds) * blocksPerSecond; ++b)
+                {
+                    if (b == settleSeconds * blocksPerSecond)
+                    {
+                        processBefore = processCpuSeconds();
+                        audioBefore = threadCpuSeconds();
+                    }
+
+                    const size_t position = (size_t) (b % (10 * blocksPerSecond)) * blockSize;
+
+                    for (auto& plugin : plugins)
+                    {
+                        buffer.clear();
+                        std::copy_n (left.data() + position, blockSize, buffer.getWritePointer (0));
+                        std::copy_n (right.data() + position, blockSize, buffer.getWritePointer (1));
+
+                        const juce::ScopedLock lock (plugin->getCallbackLock());
+                        plugin->processBlock (buffer, midi);
+                    }
+
+                    due += blockDuration;
+                    std::this_thread::sleep_until (due);
+                }
+
+                others += processCpuSeconds() - processBefore - (threadCpuSeconds() - audioBefore);
+            });
+
+            // This thread waits here all along, so it spends nothing in the measured seconds.
+            audio.join();
+        }
+
+        for (auto& plugin : plugins)
+            plugin->releaseResources();
+
+        const double audioSeconds = (double) (measuredSeconds * blocksPerSecond * blockSize) / sampleRate;
+        state.counters["other_threads_cpu_per_s"] = others / ((double) state.iterations() * audioSeconds);
+    }
 }
 
 int main (int argc, char** argv)
@@ -111,12 +184,10 @@ int main (int argc, char** argv)
                                       [q] (benchmark::State& s) { runPlugin (s, q); })
             ->Unit (benchmark::kMicrosecond);
 
-    benchmark::Initialize (&argc, argv);
+    benchmark::RegisterBenchmark ("Plugin/IdleThreads/8", [] (benchmark::State& s) { runIdleThreads (s, 8); })
+        ->Iterations (1)
+        ->UseRealTime()
+        ->Unit (benchmark::kMillisecond);
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::runRegisteredBenchmarks (argc, argv);
 }

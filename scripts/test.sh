@@ -17,6 +17,9 @@ run_ctest() {
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 
+# The widget gallery, for people to look at: build/gallery/<page>@<scale>x.png.
+xvfb-run -a -s "-screen 0 1920x1080x24" build/tests/gallery/velunor_gallery build/gallery
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELUNOR_SANITIZER=address -DVELUNOR_BUILD_FUZZ=ON

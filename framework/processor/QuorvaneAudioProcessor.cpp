@@ -296,13 +296,18 @@ void QuorvaneAudioProcessor::processFloatBlock (juce::AudioBuffer<float>& buffer
 
         processDoubleSafely (slice, midi, bypassed);
 
+        // Below float's normal range a value would leave as a subnormal float, which costs a
+        // host that does not flush them downstream (filter tails and the edges of long filter
+        // kernels reach that range in double): it leaves as 0.
+        constexpr double smallestNormalFloat = std::numeric_limits<float>::min();
+
         for (int ch = 0; ch < std::min (hostChannels, slice.getNumChannels()); ++ch)
         {
             const auto* src = slice.getReadPointer (ch);
             auto* dest = buffer.getWritePointer (ch, start);
 
             for (int i = 0; i < length; ++i)
-                dest[i] = static_cast<float> (src[i]);
+                dest[i] = std::abs (src[i]) < smallestNormalFloat ? 0.0f : static_cast<float> (src[i]);
         }
 
         // Channels the processor does not have stay silent.

@@ -10,12 +10,20 @@ namespace
     constexpr double twoPi = 6.283185307179586;
     constexpr double harmonicSourceQ = 0.7;
 
-    // t^2 is the ratio of a band-pass's upper to lower -3 dB edge; the result is the square root
-    // of its share of the three decades from 20 Hz to 20 kHz.
+    // The square root of the share of the three decades from 20 Hz to 20 kHz that a span of
+    // `ratio` (upper over lower edge) covers. A shelf at a range end can land a rounding step
+    // outside it (20 Hz normalised to an uncommon host rate and back gives 19.999999999999996):
+    // that is no span, not the root of a negative number.
+    double decadeShare (double ratio) noexcept
+    {
+        return std::sqrt (std::max (0.0, std::log (ratio) / std::log (1000.0)));
+    }
+
+    // t^2 is the ratio of a band-pass's upper to lower -3 dB edge.
     double bandPassWidthFraction (double q) noexcept
     {
         const double t = 2.0 * q / (std::sqrt (1.0 + 4.0 * q * q) - 1.0);
-        return std::sqrt (std::log (t * t) / std::log (1000.0));
+        return decadeShare (t * t);
     }
 
     // The band-pass's lower -3 dB edge.
@@ -71,8 +79,7 @@ void BandConfiguration<T>::setBand (int band, bool active, int shape, double f, 
             auto& shelf = shelves[band];
             designShelf (shelf, f, q, sampleRate, low);
             detectorFilters[band].assign (shelf.components[low ? 0 : 3]);
-            widthFraction[band] = low ? std::sqrt (std::log (hz / 20.0) / std::log (1000.0))
-                                      : std::sqrt (std::log (20000.0 / hz) / std::log (1000.0));
+            widthFraction[band] = decadeShare (low ? hz / 20.0 : 20000.0 / hz);
             break;
         }
 

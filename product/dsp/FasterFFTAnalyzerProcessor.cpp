@@ -118,19 +118,36 @@ template <typename T>
 void FasterFFTAnalyzerProcessor<T>::AsyncThread::run()
 {
     const juce::ScopedNoDenormals noDenormals;
+    int emptyPolls = 0;
 
     while (! threadShouldExit())
     {
+        passes.fetch_add (1, std::memory_order_relaxed);
+
         // Keep going while blocks remain, so none is left waiting for the next pass.
         bool drained = false;
 
         while (! threadShouldExit() && drainOnce() > 0)
             drained = true;
 
+        emptyPolls = drained ? 0 : emptyPolls + 1;
+
         // The audio thread never wakes this thread (that would take a lock on it): poll in
-        // short waits while audio or requests arrive, in long ones while nothing does. A
-        // reader's request wakes it at once.
-        wait (drained || analyser.requestFlag.load() != 0 ? waitTimeoutMs : idleWaitTimeoutMs);
+        // short waits while audio arrives or a reader waits for a spectrum; otherwise sleep
+        // until a reader asks. Audio queued meanwhile waits in the ring.
+        const bool readerWaiting = analyser.requestFlag.load() != 0 && emptyPolls < maxUnansweredPolls;
+
+        if (drained || readerWaiting)
+        {
+            wait (waitTimeoutMs);
+        }
+        else
+        {
+            sleepingUntilAsked.store (true);
+            wait (-1);
+            sleepingUntilAsked.store (false);
+            emptyPolls = 0;   // a reader asked: poll for its answer again
+        }
     }
 }
 
@@ -197,7 +214,9 @@ void FasterFFTAnalyzerProcessor<T>::pushBlock (const SampleBlock<T>& block) noex
 template <typename T>
 bool FasterFFTAnalyzerProcessor<T>::getSpectrum (SpectrumFrame& out, std::int32_t& lastSerial)
 {
-    if (requestFlag.exchange (1) == 0)
+    // A new request wakes the worker, and so does any request while it sleeps with an earlier
+    // one still pending (one that meets it just falling asleep leaves that to the next request).
+    if (requestFlag.exchange (1) == 0 || thread.sleepingUntilAsked.load())
         thread.notify();
 
     if (lastSerial == serial.load())

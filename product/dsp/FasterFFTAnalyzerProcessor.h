@@ -39,18 +39,23 @@ public:
     // wakes a thread or allocates: the worker polls the ring.
     void pushBlock (const SampleBlock<T>& block) noexcept;
 
-    // Reader: asks for a new spectrum, and copies the newest one into out when it differs from
-    // lastSerial (which then becomes its serial). Returns whether out was filled.
+    // Reader: asks for a new spectrum (waking the worker when it sleeps), and copies the newest
+    // one into out when it differs from lastSerial (which then becomes its serial). Returns
+    // whether out was filled.
     bool getSpectrum (SpectrumFrame& out, std::int32_t& lastSerial);
 
     // Blocks queued and not yet analysed.
     std::int32_t getNumPendingBlocks() const noexcept { return thread.ring.size(); }
 
+    // How many times the worker has woken since construction.
+    std::uint32_t getNumWorkerPasses() const noexcept { return thread.passes.load (std::memory_order_relaxed); }
+
     static constexpr int hannWindow = 3;
     static constexpr int overlapFactor = 4;
 
-    // The worker: drains the ring, then waits 10 ms while audio or requests arrive and
-    // 100 ms while nothing does, so an idle analyser costs almost nothing.
+    // The worker: drains the ring, then polls it in 10 ms waits while audio arrives or a
+    // reader waits for a spectrum. With nothing to analyse and no reader it sleeps until a
+    // reader asks, so an idle analyser costs nothing.
     class AsyncThread : public juce::Thread
     {
     public:
@@ -60,9 +65,13 @@ public:
         void run() override;
 
         SampleBlockRing<T> ring;
+        std::atomic<std::uint32_t> passes { 0 };
+        std::atomic<bool> sleepingUntilAsked { false };
 
         static constexpr int waitTimeoutMs = 10;
-        static constexpr int idleWaitTimeoutMs = 100;
+        // A request that no audio has answered for this many polls was left by a reader that
+        // has gone (an editor closed while no audio reaches the analyser): stop polling for it.
+        static constexpr int maxUnansweredPolls = 100;
         static constexpr std::int32_t maxBlocksPerPass = 128;
 
     private:

@@ -1,23 +1,11 @@
 #include "framework/lookandfeel/EmbeddedFonts.h"
 #include "framework/processor/ProcessWideCleanup.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // Counts pixels that text left on a transparent image.
-    int countInkedPixels (const juce::Image& image)
-    {
-        int inked = 0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    ++inked;
-
-        return inked;
-    }
-
     int inkOf (const juce::Font& font)
     {
         juce::Image image (juce::Image::ARGB, 200, 60, true);
@@ -25,7 +13,7 @@ namespace
         g.setColour (juce::Colours::black);
         g.setFont (font);
         g.drawText ("Freq 1 kHz", image.getBounds(), juce::Justification::centred, false);
-        return countInkedPixels (image);
+        return testing_support::countInkedPixels (image);
     }
 }
 

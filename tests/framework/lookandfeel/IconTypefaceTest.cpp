@@ -1,4 +1,5 @@
 #include "framework/lookandfeel/IconTypeface.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,6 @@ namespace
         juce::Path outline;
         getIconTypeface()->getOutlineForGlyph (static_cast<int> (codePoint), outline);
         return outline;
-    }
-
-    // The bounds of everything drawn on a transparent image.
-    juce::Rectangle<int> inkBounds (const juce::Image& image)
-    {
-        juce::Rectangle<int> bounds;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                              : bounds.getUnion ({ x, y, 1, 1 });
-
-        return bounds;
     }
 
     juce::Image drawIcon (juce::juce_wchar codePoint, float height, juce::Rectangle<float> area)
@@ -77,8 +64,8 @@ TEST (IconTypefaceTest, EveryIconCodePointHasItsOwnGlyph)
 TEST (IconTypefaceTest, DrawsTheGlyphCentredWhateverTheAreaShape)
 {
     const juce::Point<float> centre (100.0f, 100.0f);
-    const auto wide = inkBounds (drawIcon (0xf111, 40.0f, juce::Rectangle<float> (180.0f, 60.0f).withCentre (centre)));
-    const auto tall = inkBounds (drawIcon (0xf111, 40.0f, juce::Rectangle<float> (50.0f, 170.0f).withCentre (centre)));
+    const auto wide = testing_support::inkBounds (drawIcon (0xf111, 40.0f, juce::Rectangle<float> (180.0f, 60.0f).withCentre (centre)));
+    const auto tall = testing_support::inkBounds (drawIcon (0xf111, 40.0f, juce::Rectangle<float> (50.0f, 170.0f).withCentre (centre)));
 
     ASSERT_FALSE (wide.isEmpty());
     EXPECT_EQ (wide, tall);

@@ -96,6 +96,29 @@ namespace
 
         return 0.5 * (lo + hi);
     }
+
+    // Band 0 a Bell at centreHz with the given range and the fastest timing, ready to run.
+    std::unique_ptr<BandProcessor<double>> makeBell (double centreHz, double bw, double rangeDb)
+    {
+        auto p = makeProcessor<double>();
+        p->setBand (0, true, bell, centreHz / rate, bw, 0.5);
+        p->setRange (0, dB (rangeDb));
+        p->setTiming (0, 0.0);
+        p->reset();
+        return p;
+    }
+
+    // A steady sine at f settles at the gain g: the applied gain, and the dynamic Bell's
+    // 1 / (1 + (1/g - 1) BP) at f in the output.
+    void expectSteadyBellGain (BandProcessor<double>& p, double f, double g)
+    {
+        const auto bp = p.bellSections[0].bandPass.coefficients;
+        const double expected = 1.0 / std::abs (1.0 + (1.0 / g - 1.0) * digitalResponse (bp, f));
+
+        const auto y = run (p, sine (88200, f, 0.5), {});
+        EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, expected, 5e-3 * expected);
+        EXPECT_NEAR (p.releaseFollowers[0].y1, g, 1e-2 * g);
+    }
 }
 
 TEST (BandProcessor, LatencyIsTheSlowestRegionsTimeConstant)
@@ -206,21 +229,11 @@ TEST_P (DynamicBell, SteadySineSettlesAtTheGainLawValue)
     // One sine: the band's share of the energy is the band-pass magnitude r at its frequency,
     // the gain law gives G (r), and the dynamic Bell passes 1 / (1 + (1/G - 1) BP) of it.
     const auto& c = GetParam();
-    auto p = makeProcessor<double>();
+    auto p = makeBell (2000.0, 3.0, c.range);
     const double centre = 2000.0 / rate;
-    p->setBand (0, true, bell, centre, 3.0, 0.5);
-    p->setRange (0, dB (c.range));
-    p->setTiming (0, 0.0);
-    p->reset();
-
     const auto bp = p->bellSections[0].bandPass.coefficients;
     const double f = c.bandShare >= 1.0 ? centre : frequencyWhereBandPassIs (bp, centre, c.bandShare);
-    const double g = p->curves[0].gainAt (c.bandShare);
-    const double expected = 1.0 / std::abs (1.0 + (1.0 / g - 1.0) * digitalResponse (bp, f));
-
-    const auto y = run (*p, sine (88200, f, 0.5), {});
-    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, expected, 5e-3 * expected);
-    EXPECT_NEAR (p->releaseFollowers[0].y1, g, 1e-2 * g);
+    expectSteadyBellGain (*p, f, p->curves[0].gainAt (c.bandShare));
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, DynamicBell, testing::Values (
@@ -231,11 +244,7 @@ INSTANTIATE_TEST_SUITE_P (Ranges, DynamicBell, testing::Values (
 
 TEST (DynamicBell, CentreGainAtCeilingIsTheRange)
 {
-    auto p = makeProcessor<double>();
-    p->setBand (0, true, bell, 2000.0 / rate, 3.0, 0.5);
-    p->setRange (0, dB (-8.0));
-    p->setTiming (0, 0.0);
-    p->reset();
+    auto p = makeBell (2000.0, 3.0, -8.0);
     const auto y = run (*p, sine (88200, 2000.0 / rate, 0.5), {});
     // r = 1 lies above the knee end: G = ceiling = -8 dB, and the Bell's centre gain is G.
     EXPECT_NEAR (amplitudeAt (y, 2000.0 / rate, 20000) / 0.5, dB (-8.0), 4e-3);
@@ -456,6 +465,160 @@ TEST (BandProcessor, HarmonicsAreScaledByHowFarTheGainIsFromOne)
     const auto z = run (*p, sine (44100, 4000.0 / rate, 0.5), {});
     EXPECT_GT (amplitudeAt (z, 2.0 * 4000.0 / rate, 20000), 1e-4);
 }
+
+//==============================================================================
+namespace
+{
+    struct BoostCase
+    {
+        double bw;
+        double bandShare;    // |band-pass| at the tone: 1 at the centre, 0 a decade below it
+        double range;        // dB
+        double gain;         // worked out by hand (below)
+    };
+
+    void PrintTo (const BoostCase& c, std::ostream* os) { *os << "bw" << c.bw << "_r" << c.bandShare << "_" << c.range << "dB"; }
+
+    class Boost : public testing::TestWithParam<BoostCase> {};
+}
+
+// A Bell at 2205 Hz. Its width fraction sqrt (ln (t^2) / ln 1000), t = 2Q / (sqrt (1 + 4Q^2) - 1),
+// with Q = 2205 / ((24.7 + 0.108 * 2205) bw) * pi/2, is the boost's ceiling in dB (between -12
+// and 0 dB), with a -6 dB knee; the gain law's value times the boost is the gain, never below 1.
+// bw 3: Q 4.39254, width fraction 0.181346 (-14.8 dB), so the ceiling is -12 dB (0.251189) and
+// the knee spans r = 0.125893 ... 0.352013. bw 40: Q 0.329441, ceiling 0.590554.
+TEST_P (Boost, SteadySineSettlesAtTheGainWorkedOutByHand)
+{
+    const auto& c = GetParam();
+    auto p = makeBell (2205.0, c.bw, c.range);
+    const double centre = 2205.0 / rate;
+    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const double f = c.bandShare >= 1.0 ? centre
+                   : c.bandShare > 0.0 ? frequencyWhereBandPassIs (bp, centre, c.bandShare)
+                                       : centre / 10.0;
+    expectSteadyBellGain (*p, f, c.gain);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ranges, Boost, testing::Values (
+    // The band holds the whole signal: 0.251189 x 1.412538 = 0.354813 would cut; the boost stops at 1.
+    BoostCase { 3.0, 1.0, 3.0, 1.0 },
+    // A wide band: 0.590554 x 1.995262 = 1.178311.
+    BoostCase { 40.0, 1.0, 6.0, 1.178311 },
+    // Beyond the knee: 0.251189 x 2.818383 / 0.5 = 1.415892.
+    BoostCase { 3.0, 0.5, 9.0, 1.415892 },
+    // A tone a decade below the band (share 0.023, under the knee): the whole boost.
+    BoostCase { 3.0, 0.0, 3.0, 1.412538 }));
+
+//==============================================================================
+namespace
+{
+    // tanh from Lambert's continued fraction x / (1 + x^2 / (3 + x^2 / (5 + ... + x^2 / 13))),
+    // which is the exciter's [7/6] Pade approximant written another way.
+    double tanhContinuedFraction (double x)
+    {
+        double d = 13.0;
+
+        for (int k = 11; k >= 1; k -= 2)
+            d = k + x * x / d;
+
+        return x / d;
+    }
+
+    // Magnitude of harmonic k (0: the mean) of the odd shape 0.1 (tanh (x) - x) at x = X sin t,
+    // by a trapezoid sum over one period: exact to rounding for a smooth periodic function.
+    double oddHarmonic (double X, int k)
+    {
+        constexpr int points = 4096;
+        double re = 0.0, im = 0.0;
+
+        for (int i = 0; i < points; ++i)
+        {
+            const double t = 2.0 * pi * i / points;
+            const double x = X * std::sin (t);
+            const double h = 0.1 * (tanhContinuedFraction (x) - x);
+            re += h * std::cos (k * t);
+            im += h * std::sin (k * t);
+        }
+
+        return (k == 0 ? 1.0 : 2.0) * std::hypot (re, im) / points;
+    }
+
+    // The even shape 0.01 x^2 (1 + 0.3 x^2) at x = X sin t, as its Fourier series: with
+    // sin^2 = (1 - cos 2t) / 2 and sin^4 = (3 - 4 cos 2t + cos 4t) / 8 it is
+    // 0.005 X^2 + 0.001125 X^4 - (0.005 X^2 + 0.0015 X^4) cos 2t + 0.000375 X^4 cos 4t.
+    double evenHarmonic (double X, int k)
+    {
+        const double x2 = X * X, x4 = x2 * x2;
+
+        switch (k)
+        {
+            case 0:  return 0.005 * x2 + 0.001125 * x4;
+            case 2:  return 0.005 * x2 + 0.0015 * x4;
+            case 4:  return 0.000375 * x4;
+            default: return 0.0;
+        }
+    }
+
+    struct ExciterCase
+    {
+        bool even, odd, scaleByGain;
+        double range;   // dB
+    };
+
+    void PrintTo (const ExciterCase& c, std::ostream* os)
+    {
+        *os << (c.even ? "even" : "") << (c.odd ? "odd" : "") << (c.scaleByGain ? "_scaled_" : "_") << c.range << "dB";
+    }
+
+    class Exciter : public testing::TestWithParam<ExciterCase> {};
+}
+
+// A tone well below a narrow band leaves the band's gain law at 1, so the gain is exactly 1 (a
+// cut) or exactly the boost, the Bell passes the tone alone, and every harmonic in the output is
+// the exciter's: its shape's Fourier series at the tone's level after the source filter, times
+// sqrt (1 - 1/G^2) when the harmonics scale with the gain.
+TEST_P (Exciter, HarmonicsAreTheFourierSeriesOfItsShapes)
+{
+    const auto& c = GetParam();
+    auto p = makeProcessor<double>();
+    constexpr int period = 100;   // 882 Hz: whole periods, no leakage between harmonics
+    const double f = 1.0 / period, a = 0.9, drive = 2.0;
+    p->setBand (0, true, bell, 6000.0 / rate, 1.0, 0.5);
+    p->setRange (0, dB (c.range));
+    p->setHarmonics (0, c.even, c.odd, drive);
+    p->scaleHarmonicsByGain = c.scaleByGain ? 1 : 0;
+    p->reset();
+
+    const auto y = run (*p, sine (30000, f, a), {});
+    const int span = 200 * period;
+
+    const double g = c.range > 0.0 ? dB (c.range) : 1.0;
+    ASSERT_NEAR (p->releaseFollowers[0].y1, g, 1e-12);
+    const double scaling = c.scaleByGain ? std::sqrt (1.0 - 1.0 / (g * g)) : 1.0;
+
+    // The even shape hears the tone through the band-pass at half the band's frequency, the
+    // odd one through the band-pass at a third.
+    const double evenLevel = drive * a * std::abs (digitalResponse (p->halfSources[0].coefficients, f));
+    const double oddLevel = drive * a * std::abs (digitalResponse (p->thirdSources[0].coefficients, f));
+
+    double mean = 0.0;
+
+    for (int i = (int) y.size() - span; i < (int) y.size(); ++i)
+        mean += y[(size_t) i] / span;
+
+    for (const int k : { 0, 2, 3, 4, 5, 6, 7 })
+    {
+        const double expected = scaling * ((c.even ? evenHarmonic (evenLevel, k) : 0.0)
+                                           + (c.odd && k % 2 == 1 ? oddHarmonic (oddLevel, k) : 0.0));
+        const double measured = k == 0 ? mean : amplitudeAt (y, k * f, span);
+        EXPECT_NEAR (measured, expected, 1e-8 * expected + 1e-12) << "harmonic " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Shapes, Exciter, testing::Values (
+    ExciterCase { true, false, false, -8.0 },
+    ExciterCase { false, true, false, -8.0 },
+    ExciterCase { true, true, true, 6.0 }));
 
 TEST (BandProcessor, ProcessingAllocatesNothing)
 {

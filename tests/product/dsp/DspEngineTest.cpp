@@ -325,6 +325,47 @@ TEST (DspEngine, SetBandTakesTheFrequencyAtTheHostRate)
     }
 }
 
+// A band at an end of the frequency range, normalised to the host rate and taken back at the
+// band rate, can land a rounding step outside 20 Hz ... 20 kHz: 20 Hz comes back as
+// 19.999999999999996 at 36300 Hz, and 20 kHz a little above itself at 33346 Hz. Whatever rate
+// the host sends, every shape with a boost set after it gives finite output.
+TEST (DspEngine, EveryHostRateGivesFiniteOutputWithBandsAtTheRangeEnds)
+{
+    // 36300 is 14 steps above 33346; the sweep covers 22050 ... 384000 Hz.
+    constexpr double step = 211.0;
+    const double first = 33346.0 - std::floor ((33346.0 - 22050.0) / step) * step;
+    const auto in = noiseStereo (64, 3);
+
+    DspEngine engine;
+    int namedRatesMet = 0;
+
+    for (double rate = first; rate <= 384000.0; rate += step)
+    {
+        namedRatesMet += rate == 33346.0 || rate == 36300.0 ? 1 : 0;
+        engine.prepare (rate);
+
+        for (int shape = 0; shape < 4; ++shape)
+        {
+            const double hz[] { 20.0, 20000.0, 1000.0 };
+
+            for (int b = 0; b < 3; ++b)
+            {
+                engine.setBand (b, true, shape, hz[b] / rate, 4.0, 0.7);
+                engine.setRange (b, decibelsToGain (6.0));
+            }
+
+            engine.reset();
+            const auto out = run (engine, in);
+
+            for (size_t i = 0; i < in.left.size(); ++i)
+                ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i]))
+                    << rate << " Hz, shape " << shape << ", sample " << i;
+        }
+    }
+
+    EXPECT_EQ (namedRatesMet, 2);
+}
+
 TEST (DspEngine, SoloFollowsTheSelectedBandOnlyWithoutDelta)
 {
     auto engine = makeEngine();

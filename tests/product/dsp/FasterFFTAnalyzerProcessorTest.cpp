@@ -52,9 +52,8 @@ namespace
         std::int32_t serial = 0;
         SpectrumFrame frame;
 
-        // Pushes the next count samples of the test signals in blocks of up to 32, then waits
-        // until the worker has taken all of them.
-        void pushSignal (long count, const std::function<T (long)>& source = {})
+        // Queues the next count samples of the test signals in blocks of up to 32.
+        void queueSignal (long count, const std::function<T (long)>& source = {})
         {
             while (count > 0)
             {
@@ -67,8 +66,33 @@ namespace
                 analyser->pushBlock (block);
                 count -= block.count;
             }
+        }
 
+        // Queues samples, then waits until the worker has taken all of them. The worker polls
+        // the ring only while a reader waits for a spectrum (or audio kept arriving).
+        void pushSignal (long count, const std::function<T (long)>& source = {})
+        {
+            queueSignal (count, source);
             ASSERT_TRUE (waitUntil ([this] { return analyser->getNumPendingBlocks() == 0; }));
+        }
+
+        // Waits until the worker has made no pass for settleMs, then returns its pass count.
+        std::uint32_t passesOnceAsleep (int settleMs = 200)
+        {
+            auto passes = analyser->getNumWorkerPasses();
+
+            for (int i = 0; i < 100; ++i)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (settleMs));
+                const auto now = analyser->getNumWorkerPasses();
+
+                if (now == passes)
+                    break;
+
+                passes = now;
+            }
+
+            return passes;
         }
 
         bool poll() { return analyser->getSpectrum (frame, serial); }
@@ -124,14 +148,38 @@ namespace
 
 TYPED_TEST_SUITE (AnalyserFixture, SampleTypes);
 
-TYPED_TEST (AnalyserFixture, NoSpectrumIsComputedWithoutARequest)
+// With no reader the worker sleeps through a second without a single pass: audio never wakes
+// it (the audio thread signals nothing), so it waits in the ring untouched. A reader's request
+// wakes it.
+TYPED_TEST (AnalyserFixture, WithoutAReaderTheWorkerSleepsThroughAudio)
 {
     this->analyser->prepare (48000.0, 5.0);
-    this->pushSignal (10 * 9600);
+    const auto asleep = this->passesOnceAsleep();
 
-    // The first reader finds serial 0: nothing was published while nobody asked.
+    this->queueSignal (10 * 9600);
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+    EXPECT_EQ (this->analyser->getNumWorkerPasses(), asleep);
+    EXPECT_EQ (this->analyser->getNumPendingBlocks(), 10 * 9600 / 32);
+
+    this->poll();
+    EXPECT_TRUE (waitUntil ([this] { return this->analyser->getNumPendingBlocks() == 0; }));
+}
+
+// A reader that asked and went away (an editor closed while no audio reaches the analyser)
+// leaves its request pending: the worker polls for it a while, then sleeps until the next one.
+TYPED_TEST (AnalyserFixture, AnUnansweredRequestStopsThePollingUntilTheNextRequest)
+{
+    this->analyser->prepare (9600.0, 100.0);
     EXPECT_FALSE (this->poll());
-    EXPECT_EQ (this->serial, 0);
+    const auto asleep = this->passesOnceAsleep();
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+    EXPECT_EQ (this->analyser->getNumWorkerPasses(), asleep);
+
+    // The next request wakes it, and audio arriving then is analysed.
+    EXPECT_FALSE (this->poll());
+    this->pushSignal (96);
+    ASSERT_TRUE (this->poll());
+    this->expectFrameEndingAt (96, 96);
 }
 
 TYPED_TEST (AnalyserFixture, FirstSpectrumNeedsAFullWindowThenOnePerHopWhenAsked)
@@ -213,6 +261,7 @@ TYPED_TEST (AnalyserFixture, ConstantOneGivesTheWindowSumAtBinZero)
 TYPED_TEST (AnalyserFixture, SameSizeKeepsTheWindowAndANewSizeRestartsIt)
 {
     this->analyser->prepare (9600.0, 100.0);   // 96 points
+    EXPECT_FALSE (this->poll());
     this->pushSignal (80);
 
     // 9500 Hz still gives 96 points: the window and its contents stay, the published
@@ -245,6 +294,7 @@ TYPED_TEST (AnalyserFixture, SizeThatCannotBePlannedGivesAnEmptySpectrum)
                                std::numeric_limits<double>::infinity() })
     {
         this->analyser->prepare (rate, 5.0);
+        EXPECT_FALSE (this->poll());
         this->pushSignal (5000);
         this->serial = -1;
         ASSERT_TRUE (this->poll()) << rate;

@@ -4,6 +4,7 @@
 #include "framework/processor/HostState.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/DspTestUtilities.h"
+#include "product/dsp/ProcessorWithEditor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
@@ -29,23 +30,8 @@ namespace
 
     using testing_support::runMessagesUntil;
 
-    // Stands in for the product editor, so the analysers are fed as with an open editor.
-    class StandInEditor  : public juce::AudioProcessorEditor
-    {
-    public:
-        explicit StandInEditor (QuorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), presence (p) {}
-        void paint (juce::Graphics&) override {}
-
-    private:
-        QuorvaneAudioProcessor::EditorPresence presence;
-    };
-
-    class ProcessorWithEditor  : public WqxHalcyraAudioProcessor
-    {
-    public:
-        juce::AudioProcessorEditor* createEditor() override    { return new StandInEditor (*this); }
-        bool hasEditor() const override                        { return true; }
-    };
+    using product_test::ProcessorWithEditor;
+    using product_test::StandInEditor;
 
     void prepare (Processor& p, double rate = 44100.0, int blockSize = 512)
     {
@@ -891,6 +877,38 @@ TEST (ProductProcessor, HostileInputNeverLeavesTheOutputNonFinite)
 
             const auto again = render<float> (p, in);
             EXPECT_TRUE (allFinite (again));
+        }
+    }
+}
+
+// The half-band kernels of the change path ring ahead of the dry signal's onset and after its
+// end with values far below float's normal range; the float output never carries them as
+// subnormals, for a host that does not flush them.
+TEST (ProductProcessor, FloatOutputNeverHoldsASubnormal)
+{
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        for (const int blockSize : { 128, 256, 512, 1024 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, blocks of " << blockSize);
+
+            // Full-scale noise into a fresh instance, then silence for the tails.
+            const int noisy = 10 * blockSize;
+            auto in = noiseChannels (noisy + 8192, 17, 1.0);
+
+            for (auto& channel : in)
+                std::fill (channel.begin() + noisy, channel.end(), 0.0);
+
+            Processor p;
+            prepare (p, rate, blockSize);
+            const auto out = render<float> (p, in, blockSize);
+            int subnormals = 0;
+
+            for (const auto& channel : out)
+                for (const double x : channel)
+                    subnormals += std::fpclassify ((float) x) == FP_SUBNORMAL ? 1 : 0;
+
+            EXPECT_EQ (subnormals, 0);
         }
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace testing_support
+{
+    // True when an X server is there to show desktop windows (tests run under Xvfb).
+    bool hasDisplay();
+
+    // Lets a test program open desktop windows on a bare X server: without a window manager,
+    // atoms the framework only looks up may not exist, and Xlib's default handler would end the
+    // process on the first error about them. Installs a handler that ignores X errors; call it
+    // before the first window. Harmless when called again.
+    void allowWindowsWithoutWindowManager();
+
+    // What the X server shows in an area of the screen, child windows included; an invalid image
+    // when there is no display.
+    juce::Image captureScreen (juce::Rectangle<int> area);
+}
