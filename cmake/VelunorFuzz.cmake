@@ -1,8 +1,9 @@
 # velunor_add_fuzzer(<name> SOURCES <files>... LIBS <libs>... SEEDS <folder>)
 # A libFuzzer target, built only with VELUNOR_BUILD_FUZZ (clang; the AddressSanitizer tree
 # compiles everything with -fsanitize=fuzzer-no-link). Its CTest test runs it over the seed
-# folder for FUZZ_SECONDS seconds (environment, default 60) and fails on any finding. New
-# inputs go to a corpus folder in the build tree, never into the seed folder.
+# folder for FUZZ_SECONDS seconds on FUZZ_WORKERS processes (environment, defaults 60 and 1;
+# scripts/fuzz.sh runs a long one) and fails on any finding. New inputs go to a corpus folder in
+# the build tree, never into the seed folder.
 function(velunor_add_fuzzer name)
     if(NOT VELUNOR_BUILD_FUZZ)
         return()
@@ -25,7 +26,8 @@ function(velunor_add_fuzzer name)
                      -DARTIFACTS=${work}/artifacts/
                      -DSEEDS=${ARG_SEEDS}
                      -P "${PROJECT_SOURCE_DIR}/cmake/VelunorRunFuzzer.cmake")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS "fuzz;${VELUNOR_SANITIZER}")
+    # The runner bounds the run itself (FUZZ_SECONDS and a margin), so a long run is not cut short.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 86400 LABELS "fuzz;${VELUNOR_SANITIZER}")
 
     if(TARGET velunor_all_tests)
         add_dependencies(velunor_all_tests ${name})

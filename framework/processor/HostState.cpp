@@ -9,10 +9,38 @@
 
 namespace HostState
 {
-    void write (const juce::XmlElement& element, juce::MemoryBlock& destination)
+    void write (const juce::XmlElement& element, juce::MemoryBlock& destination, bool hostBypassed)
     {
         destination.reset();
         juce::AudioProcessor::copyXmlToBinary (element, destination);
+
+        juce::MemoryOutputStream flags (destination, true);
+        flags.writeInt ((int) hostFlagsTag);
+        flags.writeInt (hostBypassed ? 1 : 0);
+    }
+
+    std::optional<bool> readHostBypass (const void* data, juce::int64 sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= headerBytes)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+
+        if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+            return {};
+
+        // The switches start right after the blob's zero byte.
+        const auto blobEnd = headerBytes + static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+        if (sizeInBytes - blobEnd < 1 + hostFlagsBytes || bytes[blobEnd] != 0)
+            return {};
+
+        const char* const flags = bytes + blobEnd + 1;
+
+        if (juce::ByteOrder::littleEndianInt (flags) != hostFlagsTag)
+            return {};
+
+        return (juce::ByteOrder::littleEndianInt (flags + 4) & 1) != 0;
     }
 
     std::unique_ptr<juce::XmlElement> read (const void* data, juce::int64 sizeInBytes)

@@ -646,7 +646,8 @@ void ParamController::renamePreset (int index, const juce::String& name)
     if (isCurrent && ! changed && undoEnabled)
         history.dropLastEntry();
 
-    if (isCurrent && changed)
+    // Any name change, of the current preset or another, is a change of the state to save.
+    if (changed)
         currentPresetModified = true;
 }
 

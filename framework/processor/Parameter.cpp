@@ -136,8 +136,7 @@ void Parameter::setNormalisedValue (float normalised, bool force, int changeMask
             changeMask = 0;
     }
 
-    normalisedValue = normalised;
-    value = v;
+    storeValueAndPosition (v, normalised);
     setChangeBits (changeMask);
 }
 
@@ -187,15 +186,14 @@ void Parameter::setRange (double newMinimum, double newMaximum, double newDefaul
     {
         setLimits (newMinimum, newMaximum);
         precision = newPrecision;
-        normalisedValue = valueToNormalised (getValue());
+        storeValueAndPosition (value, valueToNormalised (getValue()));
     }
     else
     {
         const float n = getNormalisedValue();
         setLimits (newMinimum, newMaximum);
         precision = newPrecision;
-        value = normalisedToValue (n);
-        normalisedValue = n;
+        storeValueAndPosition (normalisedToValue (n), n);
     }
 
     setChangeBits (ChangeBits::AllChanges | ChangeBits::RangeChange);
@@ -234,9 +232,21 @@ void Parameter::setValue (double x, bool force)
     if (! force && x == value.load() && n == normalisedValue.load())
         return;
 
-    value = x;
-    normalisedValue = n;
+    storeValueAndPosition (x, n);
     setChangeBits (ChangeBits::AllChanges);
+}
+
+void Parameter::storeValueAndPosition (double newValue, float newNormalised) noexcept
+{
+    for (;;)
+    {
+        auto version = writeVersion.load();
+        value = newValue;
+        normalisedValue = newNormalised;
+
+        if (writeVersion.compare_exchange_strong (version, version + 1))
+            return;
+    }
 }
 
 double Parameter::getDspValue() const

@@ -51,8 +51,10 @@ double niceDivisionCount (double count, double low, double high, double limit);
 // for controls, and a word of change bits for the engine, the editors and the host.
 //
 // The value, its position, the range and the change bits are atomics: the audio thread reads
-// them and takes its change bit while the message thread writes. Text and snap operations
-// allocate and belong to the message thread.
+// them and takes its change bit while the message thread writes. The value and its position are
+// written as one unit, so writers on different threads (host automation on the audio thread, an
+// edit, a preset or a state on another) always leave a pair that belongs together. Text and snap
+// operations allocate and belong to the message thread.
 class Parameter
 {
 public:
@@ -180,6 +182,11 @@ protected:
     // Fills snapValues from a snap definition; false (and an empty list) when it is refused.
     bool fillSnapValues (const juce::String& spec);
 
+    // Stores a value with its position. Never waits: a writer whose stores may have been
+    // interleaved with another writer's (the write version moved on meanwhile) stores both again,
+    // so once no write is in progress the pair is always one writer's.
+    void storeValueAndPosition (double newValue, float newNormalised) noexcept;
+
     // The minimum's or the maximum's own text (ignoring case) gives that end of the range.
     bool parseRangeEndText (const juce::String& text, double& result) const;
 
@@ -204,6 +211,8 @@ protected:
     std::atomic<double> value;
 
 private:
+    std::atomic<juce::uint32> writeVersion { 0 };
+
     bool fillSnapRange (const juce::String& rest);
     bool fillSnapList (const juce::String& spec);
 

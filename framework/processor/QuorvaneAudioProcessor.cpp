@@ -40,7 +40,8 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
     : juce::AudioProcessor (buses),
       DataInterface (getCallbackLock(), descriptors),
       paramController (manager, juce::String (productName) + ".conf"),
-      playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr))
+      playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr)),
+      deferredProgram (paramController.getNumParameters())
 {
     if (! hostOrder.empty())
         paramController.setHostParameterOrder (hostOrder);
@@ -72,6 +73,8 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
     readRenderingSetting();
     readLoadOptions();
 
+    handoverPoller->add (*this);
+
     // The name is chosen and the instance registered in one hold of the lock, so two instances
     // made at the same time can never pick the same name.
     const juce::ScopedLock sl (instanceRegistryLock);
@@ -81,6 +84,8 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
 
 QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
 {
+    handoverPoller->remove (*this);
+
     {
         const juce::ScopedLock sl (instanceRegistryLock);
         instanceRegistry.erase (this);
@@ -94,8 +99,6 @@ QuorvaneAudioProcessor::~QuorvaneAudioProcessor()
     }
 
     reaper.release();
-    latencyUpdater.cancelPendingUpdate();
-    programUpdater.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
 }
 
@@ -145,7 +148,7 @@ void QuorvaneAudioProcessor::prepareToPlay (double newSampleRate, int maximumExp
     prepared = false;
     sampleRate = newSampleRate;
     paramController.setSampleRate (newSampleRate);
-    editorOpenAtPrepare = getActiveEditor() != nullptr;
+    editorOpenAtPrepare = isEditorPresent();
 
     {
         juce::String value;
@@ -189,26 +192,53 @@ juce::AudioProcessorParameter* QuorvaneAudioProcessor::getBypassParameter() cons
 
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    audioThread = juce::Thread::getCurrentThreadId();
+    noteAudioThread();
     processFloatBlock (buffer, midi, isBypassedByHostOrParameter());
 }
 
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    audioThread = juce::Thread::getCurrentThreadId();
+    noteAudioThread();
     processDoubleSafely (buffer, midi, isBypassedByHostOrParameter());
 }
 
 void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    audioThread = juce::Thread::getCurrentThreadId();
+    noteAudioThread();
     processFloatBlock (buffer, midi, true);
 }
 
 void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    audioThread = juce::Thread::getCurrentThreadId();
+    noteAudioThread();
     processDoubleSafely (buffer, midi, true);
+}
+
+void QuorvaneAudioProcessor::noteAudioThread() noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+
+    for (auto& slot : audioThreads)
+    {
+        auto known = slot.load();
+
+        if (known == self || (known == nullptr && (slot.compare_exchange_strong (known, self) || known == self)))
+            return;
+    }
+
+    // More audio threads than slots: the oldest entry makes room.
+    audioThreads[nextAudioThreadSlot.fetch_add (1) % maxAudioThreads] = self;
+}
+
+bool QuorvaneAudioProcessor::isOnAudioThread() const noexcept
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+
+    const auto self = juce::Thread::getCurrentThreadId();
+
+    return std::any_of (audioThreads.begin(), audioThreads.end(),
+                        [self] (const auto& slot) { return slot.load() == self; });
 }
 
 void QuorvaneAudioProcessor::processDoubleSafely (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
@@ -409,6 +439,7 @@ void QuorvaneAudioProcessor::notifyHost (int index, float hostValue)
 
 void QuorvaneAudioProcessor::setParameterFromEditor (int index, float normalised)
 {
+    applyPendingProgram();
     paramController.setParameterWithUndo (index, normalised);
 
     if (! hasRemotePeer())
@@ -423,9 +454,19 @@ void QuorvaneAudioProcessor::setParameterFromEditor (int index, float normalised
     parameterAt (index).takeChangeBits (ChangeBits::HostChange);
 }
 
-void QuorvaneAudioProcessor::setParameterFromHost (int index, float normalised) noexcept
+void QuorvaneAudioProcessor::setParameterFromHost (int index, float normalised)
 {
-    // Host automation may arrive on the audio thread: no undo, no lock that can wait.
+    // A program the host chose before this write is applied first. On an audio thread it cannot
+    // be: the write is noted, so that applying the program later does not undo it.
+    if (deferredProgram.isPending())
+    {
+        if (isOnAudioThread())
+            deferredProgram.noteHostWrite (index, normalised);
+        else
+            applyPendingProgram();
+    }
+
+    // Host automation may arrive on an audio thread: no undo, no lock that can wait.
     paramController.setParameterFromHost (index, normalised);
 
     if (! hasRemotePeer())
@@ -499,12 +540,12 @@ void QuorvaneAudioProcessor::setLatency (int samples)
     if (samples == publishedLatency.load() && ! changed)
         return;
 
-    // The framework's latency and the host's notification belong to the message thread; the
-    // audio thread hands them over.
+    // The framework's latency and the host's notification belong to the message thread; other
+    // threads hand them over.
     if (juce::MessageManager::existsAndIsCurrentThread())
         publishLatency();
     else
-        latencyUpdater.triggerAsyncUpdate();
+        latencyPending = true;
 
     if ((paramController.getChangeFlags() & ParamController::parameterEdited) != 0 && changed)
         latencyChanged = true;
@@ -537,33 +578,38 @@ int QuorvaneAudioProcessor::getCurrentProgram()
     return paramController.getCurrentPresetIndex();
 }
 
-bool QuorvaneAudioProcessor::isOnAudioThread() const noexcept
-{
-    return juce::Thread::getCurrentThreadId() == audioThread.load()
-        && ! juce::MessageManager::existsAndIsCurrentThread();
-}
-
 void QuorvaneAudioProcessor::setCurrentProgram (int index)
 {
-    // Selecting a preset records undo and allocates: from the audio thread it is handed to
-    // the message thread.
+    // Selecting a preset records undo, allocates and takes locks: an audio thread hands it to
+    // the message thread, without waiting for anything.
     if (isOnAudioThread())
     {
-        pendingProgram = index;
-        programUpdater.triggerAsyncUpdate();
+        deferredProgram.request (index);
         return;
     }
 
+    const juce::ScopedLock sl (handoverLock);
+
+    // This program replaces one an audio thread chose before.
+    deferredProgram.drop();
     applyProgramChange (index);
 }
 
 void QuorvaneAudioProcessor::applyProgramChange (int index)
 {
+    finishProgramChange (selectProgram (index));
+}
+
+bool QuorvaneAudioProcessor::selectProgram (int index)
+{
     if (index >= 0)
         paramController.selectPresetIfAvailable (index);
 
-    const bool selected = index >= 0 && paramController.getCurrentPresetIndex() == index;
+    return index >= 0 && paramController.getCurrentPresetIndex() == index;
+}
 
+void QuorvaneAudioProcessor::finishProgramChange (bool selected)
+{
     {
         const juce::ScopedTryLock tryLock (getCallbackLock());
 
@@ -574,6 +620,34 @@ void QuorvaneAudioProcessor::applyProgramChange (int index)
     // The host shows the preset's values, not the ones it had before.
     if (selected)
         flushHostNotifications();
+}
+
+void QuorvaneAudioProcessor::applyPendingProgram()
+{
+    if (! deferredProgram.isPending())
+        return;
+
+    const juce::ScopedLock sl (handoverLock);
+    bool selected = false;
+
+    const bool applied = deferredProgram.apply ([&] (int index) { selected = selectProgram (index); },
+                                                [this] (int index, float normalised)
+                                                {
+                                                    // The host's own later value, not echoed back to it.
+                                                    paramController.setParameterFromHost (index, normalised);
+                                                    parameterAt (index).takeChangeBits (ChangeBits::HostChange);
+                                                });
+
+    if (applied)
+        finishProgramChange (selected);
+}
+
+void QuorvaneAudioProcessor::takeHandovers()
+{
+    if (latencyPending.exchange (false))
+        publishLatency();
+
+    applyPendingProgram();
 }
 
 const juce::String QuorvaneAudioProcessor::getProgramName (int index)
@@ -589,20 +663,30 @@ void QuorvaneAudioProcessor::changeProgramName (int index, const juce::String& n
 //==============================================================================
 void QuorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    // A program chosen before the save belongs to the saved state.
+    applyPendingProgram();
     updateReaperInstanceName();
 
     juce::XmlElement state (stateTag);
     paramController.writeStateXml (state);
-    HostState::write (state, destination);
+    HostState::write (state, destination, hostBypassed.load());
 }
 
 void QuorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The state replaces every value, so a program chosen before it is not applied after it.
+    const juce::ScopedLock sl (handoverLock);
+    deferredProgram.drop();
+
     updateReaperInstanceName();
 
     // Anything that is not a usable state restores the reference state only.
     const auto state = HostState::read (data, sizeInBytes);
     paramController.restoreState (state.get(), stateTag);
+
+    // A state saved without the host's switches leaves the host's bypass as it is.
+    if (const auto bypassed = HostState::readHostBypass (data, sizeInBytes))
+        hostBypassed = *bypassed;
     stateRestored (state.get());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/processor/DataInterface.h"
+#include "framework/processor/DeferredProgramChange.h"
 #include "framework/processor/GlobalParamList.h"
+#include "framework/processor/HandoverPoller.h"
 #include "framework/processor/HostState.h"
 #include "framework/processor/ParamController.h"
 #include "framework/processor/QuorvaneAudioPlayHead.h"
@@ -9,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -39,16 +42,22 @@ extern std::atomic<bool> aaxUseLegacyPluginId;
 // could take the lock without waiting. A parameter's change bit 0 marks a value the engine has
 // not received yet, bit 2 a value the host has not been told yet.
 //
+// What an audio thread (any thread that has called processBlock) cannot do itself, a program
+// change and the host's notice of a new latency, it hands over through atomics that the message
+// thread polls; what the host sends takes effect in the order it was sent all the same.
+//
 // The product derives from it and overrides prepareToPlay (calling this one first),
 // processDoubleBlock, parameterChanged, getData/setData, createEditor, getTailLengthSeconds,
 // isBusesLayoutSupported and, for state migration, stateRestored.
 class QuorvaneAudioProcessor  : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,
-                                public juce::VST3ClientExtensions
+                                public juce::VST3ClientExtensions,
+                                private HandoverPoller::Client
 {
 public:
     class QuorvaneAudioProcessorParameter;
+    class EditorPresence;
 
     // manager (owned from here on) holds every parameter and the factory presets; hostOrder
     // lists the parameter shown in each host slot, empty for the parameters' own order.
@@ -185,6 +194,11 @@ public:
     bool isPrepared() const noexcept                            { return prepared.load(); }
     bool isHostBypassed() const noexcept                        { return hostBypassed.load(); }
 
+    // Whether an editor exists (an EditorPresence is alive). Any thread; the audio thread asks
+    // this, never the framework's editor pointer, whose lock is held for the whole of an
+    // editor's construction.
+    bool isEditorPresent() const noexcept                       { return editorsPresent.load() > 0; }
+
     // The host slot's parameter, null for a slot that does not exist.
     QuorvaneAudioProcessorParameter* getHostParameter (int hostIndex) const noexcept;
 
@@ -200,31 +214,35 @@ protected:
     void dispatchUrgentParameters();
 
 private:
-    class DeferredCall  : public juce::AsyncUpdater
-    {
-    public:
-        explicit DeferredCall (std::function<void()> f) : call (std::move (f)) {}
-        ~DeferredCall() override    { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override   { call(); }
-
-    private:
-        std::function<void()> call;
-    };
-
     Parameter& parameterAt (int index) const noexcept;
     int getNumParameterSlots() const noexcept                   { return paramController.getNumParameters(); }
 
     // Calls parameterChanged when the parameter's engine bit was set; true when it was.
     bool dispatch (int index);
 
-    // A host write to a parameter other than the bypass.
-    void setParameterFromHost (int index, float normalised) noexcept;
+    // A host write to a parameter other than the bypass; on an audio thread it never waits and
+    // allocates nothing.
+    void setParameterFromHost (int index, float normalised);
     void notifyHost (int index, float hostValue);
 
     void processDoubleSafely (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
     bool isBypassedByHostOrParameter() const noexcept;
+
+    // Audio threads are the threads that have called processBlock (the message thread never
+    // counts as one); the most recent maxAudioThreads of them are recognised.
+    void noteAudioThread() noexcept;
     bool isOnAudioThread() const noexcept;
+
+    // Selects a program and brings the engine and the host up to date.
     void applyProgramChange (int index);
+    bool selectProgram (int index);
+    void finishProgramChange (bool selected);
+
+    // Not on an audio thread, and not with the controller's lock held: applies a program an
+    // audio thread handed over, if one waits.
+    void applyPendingProgram();
+
+    void takeHandovers() override;
     void publishLatency();
 
     // Both need instanceRegistryLock held. chooseUniqueName gives the name (or the product's
@@ -257,12 +275,35 @@ private:
     std::atomic<juce::AudioPlayHead*> hostPlayHead { nullptr };
     std::atomic<bool> hostBypassed { false };
     juce::AudioBuffer<double> doubleBuffer;
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
-    std::atomic<int> pendingProgram { -1 };
-    DeferredCall latencyUpdater { [this] { publishLatency(); } };
-    DeferredCall programUpdater { [this] { applyProgramChange (pendingProgram.exchange (-1)); } };
+    std::atomic<int> editorsPresent { 0 };
+
+    static constexpr size_t maxAudioThreads = 16;
+    std::array<std::atomic<juce::Thread::ThreadID>, maxAudioThreads> audioThreads {};
+    std::atomic<size_t> nextAudioThreadSlot { 0 };
+
+    // Handed over by audio threads. handoverLock serialises the threads that apply or drop a
+    // waiting program (never an audio thread); lock order: handoverLock -> the controller's lock.
+    DeferredProgramChange deferredProgram;
+    std::atomic<bool> latencyPending { false };
+    juce::CriticalSection handoverLock;
+    juce::SharedResourcePointer<HandoverPoller> handoverPoller;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneAudioProcessor)
+};
+
+//==============================================================================
+// Held by every editor of the processor (a member of its base class) for the editor's whole
+// life; isEditorPresent follows it.
+class QuorvaneAudioProcessor::EditorPresence
+{
+public:
+    explicit EditorPresence (QuorvaneAudioProcessor& p) noexcept : processor (p)  { ++processor.editorsPresent; }
+    ~EditorPresence()                                                          { --processor.editorsPresent; }
+
+private:
+    QuorvaneAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorPresence)
 };
 
 //==============================================================================

@@ -116,6 +116,57 @@ namespace
         return false;
     }
 
+    bool isReferenceNameStart (unsigned char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    }
+
+    bool isReferenceNameCharacter (unsigned char c) noexcept
+    {
+        return isReferenceNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    }
+
+    // The text just after the reference that follows an '&' at p[-1], or null when the
+    // reference is not well-formed.
+    const char* skipReference (const char* p) noexcept
+    {
+        if (*p != '#')
+        {
+            if (! isReferenceNameStart ((unsigned char) *p))
+                return nullptr;
+
+            do
+                ++p;
+            while (isReferenceNameCharacter ((unsigned char) *p));
+
+            return *p == ';' ? p + 1 : nullptr;
+        }
+
+        const bool hexadecimal = p[1] == 'x' || p[1] == 'X';
+        p += hexadecimal ? 2 : 1;
+
+        const int base = hexadecimal ? 16 : 10;
+        const int maxDigits = hexadecimal ? 8 : 12;
+        juce::uint64 codePoint = 0;
+        int digits = 0;
+
+        for (; *p != ';'; ++p)
+        {
+            const int digit = hexadecimal ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
+                                          : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+
+            if (digit < 0 || ++digits > maxDigits)
+                return nullptr;
+
+            codePoint = codePoint * (juce::uint64) base + (juce::uint64) digit;
+        }
+
+        if (digits == 0 || codePoint == 0 || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return nullptr;
+
+        return p + 1;
+    }
+
     // Only plain files are opened: opening a named pipe or a device for reading could block.
     bool isRegularFile (const juce::File& file)
     {
@@ -214,6 +265,15 @@ bool isWellFormedUtf8 (const char* data, size_t numBytes) noexcept
     return true;
 }
 
+bool hasOnlyWellFormedReferences (const char* text) noexcept
+{
+    for (const char* p = std::strchr (text, '&'); p != nullptr; p = std::strchr (p, '&'))
+        if ((p = skipReference (p + 1)) == nullptr)
+            return false;
+
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
 {
     if ((juce::int64) text.getNumBytesAsUTF8() > maxSettingsFileBytes)
@@ -231,6 +291,9 @@ std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
         return {};
 
     if (hasProcessingInstructionAfterDeclaration (text.toRawUTF8()))
+        return {};
+
+    if (! hasOnlyWellFormedReferences (text.toRawUTF8()))
         return {};
 
     // Parsed from text, so the document has no input source and can never open another file.

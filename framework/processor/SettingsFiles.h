@@ -61,9 +61,10 @@ struct SettingsDocument
 };
 
 // Reads and parses a settings file. Files that are too large, nested too deeply, not
-// well-formed UTF-8, or that hold a document type declaration, entity declarations or processing
-// instructions besides the XML declaration are refused (unusable) before parsing, so nothing in
-// a file can make the parser read other files, expand entities, recurse deeply or loop forever.
+// well-formed UTF-8, or that hold a document type declaration, entity declarations, processing
+// instructions besides the XML declaration or references that are not well-formed are refused
+// (unusable) before parsing, so nothing in a file can make the parser read other files, expand
+// entities, recurse deeply, loop forever or read past its text.
 SettingsDocument readSettingsDocument (const juce::File& file);
 
 // The same, for callers that only need the document element (null when there is none).
@@ -74,8 +75,17 @@ std::unique_ptr<juce::XmlElement> parseSettingsFile (const juce::File& file);
 // its string operations then write past their buffers, so outside text is checked with this.
 bool isWellFormedUtf8 (const char* data, size_t numBytes) noexcept;
 
+// True when every '&' in the text begins a reference that the framework's parser reads as
+// written: a name closed by ';' (letters, digits, '_', ':', '-', '.' and characters beyond ASCII,
+// not starting with a digit, '-' or '.'), or a character reference closed by ';' of 1 to 8
+// hexadecimal or 1 to 12 decimal digits (the parser's limits) naming a code point other than 0,
+// a surrogate or one beyond U+10FFFF. The parser misreads anything else, an empty reference even
+// past the end of its text, so outside text is checked with this before it is parsed; comments
+// and other parts the parser skips are checked too.
+bool hasOnlyWellFormedReferences (const char* text) noexcept;
+
 // Parses settings text with the same refusals as readSettingsDocument, and refuses text that
-// is not well-formed UTF-8.
+// is not well-formed UTF-8 or holds a reference that is not well-formed.
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text);
 
 // True when the element is a settings root ("Quorvane", compared ignoring case).

@@ -191,7 +191,9 @@ void WqxHalcyraAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& bu
     nonRealtime = isNonRealtime();
 
     const auto& controller = getParamController();
-    const bool skipAnalysers = getActiveEditor() == nullptr || nonRealtime
+    // The editor's presence flag, never the framework's editor pointer: that takes a lock the
+    // message thread holds while it builds an editor.
+    const bool skipAnalysers = ! isEditorPresent() || nonRealtime
                                 || ! (controller.getBoolValue (analyserIn) || controller.getBoolValue (analyserOut));
 
     const bool withSidechain = hasActiveSidechain();

@@ -4,8 +4,10 @@
 
 namespace testing_support
 {
-    // Counts heap allocations (global operator new, every form) made by the calling thread
-    // while the object lives. Other threads are not counted, so worker threads may allocate.
+    // Counts heap allocations made by the calling thread while the object lives: every form of
+    // global operator new and every malloc, calloc and realloc, so allocations inside the
+    // framework's own code (its message queue, say) count as well. Other threads are not
+    // counted, so worker threads may allocate.
     class ScopedAllocationCounter
     {
     public:

@@ -127,10 +127,18 @@ TEST_F (HostStateTest, StateIsTheFrameworksBinaryXmlOfOneLine)
     ASSERT_GT (size, 9u);
     EXPECT_EQ (std::string (bytes, 4), "VC2!");
 
-    const juce::uint32 count = (juce::uint32) (juce::uint8) bytes[4] | ((juce::uint32) (juce::uint8) bytes[5] << 8)
-                             | ((juce::uint32) (juce::uint8) bytes[6] << 16) | ((juce::uint32) (juce::uint8) bytes[7] << 24);
-    EXPECT_EQ (count, size - 9);
-    EXPECT_EQ (bytes[size - 1], 0);
+    const auto readWord = [bytes] (size_t at)
+    {
+        return (juce::uint32) (juce::uint8) bytes[at] | ((juce::uint32) (juce::uint8) bytes[at + 1] << 8)
+             | ((juce::uint32) (juce::uint8) bytes[at + 2] << 16) | ((juce::uint32) (juce::uint8) bytes[at + 3] << 24);
+    };
+
+    // The blob, then the host's switches: "HFLG" and a word with the bypass in bit 0.
+    const juce::uint32 count = readWord (4);
+    ASSERT_EQ (count, size - 9 - 8);
+    EXPECT_EQ (bytes[8 + count], 0);
+    EXPECT_EQ (std::string (bytes + 9 + count, 4), "HFLG");
+    EXPECT_EQ (readWord (13 + count), 0u);
 
     const std::string text (bytes + 8, count);
     EXPECT_EQ (text.find_first_of ("\r\n"), std::string::npos);
@@ -142,6 +150,50 @@ TEST_F (HostStateTest, StateIsTheFrameworksBinaryXmlOfOneLine)
     EXPECT_EQ (element->getTagName(), "WQXVelunor");
     EXPECT_EQ (element->getStringAttribute ("gain"), "-6.0");
     EXPECT_FALSE (element->hasAttribute ("MasterBypass"));
+}
+
+// The host's bypass is saved with the state, beside the state element, and comes back with it;
+// the element, like every preset, leaves it out.
+TEST_F (HostStateTest, TheHostsBypassComesBackWithTheState)
+{
+    auto* hostBypass = processor->getBypassParameter();
+    hostBypass->setValue (1.0f);
+
+    juce::MemoryBlock bypassed;
+    processor->getStateInformation (bypassed);
+    EXPECT_EQ (HostState::readHostBypass (bypassed.getData(), (juce::int64) bypassed.getSize()), true);
+
+    const auto element = juce::AudioProcessor::getXmlFromBinary (bypassed.getData(), (int) bypassed.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_FALSE (element->hasAttribute ("MasterBypass"));
+
+    hostBypass->setValue (0.0f);
+    juce::MemoryBlock playing;
+    processor->getStateInformation (playing);
+
+    processor->setStateInformation (bypassed.getData(), (int) bypassed.getSize());
+    EXPECT_TRUE (processor->isHostBypassed());
+    EXPECT_EQ (hostBypass->getValue(), 1.0f);
+
+    processor->setStateInformation (playing.getData(), (int) playing.getSize());
+    EXPECT_FALSE (processor->isHostBypassed());
+
+    // A state without the switches (an older one) leaves the host's bypass alone, and so does a
+    // blob whose switches are cut short or carry another tag.
+    const auto plain = makeBlob (stateText ("freq=\"300\""));
+    const auto truncated = plain + "HFLG\x01";
+    const auto otherTag = plain + std::string ("HFLX\x01\0\0\0", 8);
+
+    for (const auto* blob : { &plain, &truncated, &otherTag })
+    {
+        hostBypass->setValue (1.0f);
+        restore (*blob);
+        EXPECT_TRUE (processor->isHostBypassed());
+        EXPECT_EQ (p (freq).getValue(), 300.0);
+    }
+
+    restore (plain + std::string ("HFLG\0\0\0\0", 8));
+    EXPECT_FALSE (processor->isHostBypassed());
 }
 
 TEST_F (HostStateTest, RestoreStartsFromTheReferenceStateThenAppliesTheValues)
@@ -216,6 +268,15 @@ TEST_F (HostStateTest, UnusableDataRestoresTheReferenceStateAndLeavesAWorkingPlu
         { "overlong UTF-8", makeBlob (stateText ("freq=\"4000\" name=\"\xc1\x87\xc1\x87\"")) },
         { "UTF-8 cut at the end", makeBlob (declaration + "<WQXVelunor freq=\"4000\"/>\xe2\x82", {}, "VC2!", false) },
         { "tens of megabytes", makeBlob (stateText ("freq=\"4000\" pad=\"" + std::string (32 * 1024 * 1024, 'x') + "\"")) },
+
+        // References the parser misreads, one of them found by fuzzing: an empty one inside an
+        // unknown entity's name made it read past the end of the text.
+        { "empty reference in an entity name", std::string ("VC2!\x4f\x00\x30\x00<->&<l>&#x;>", 20) },
+        { "empty hexadecimal reference in a value", makeBlob (stateText ("freq=\"4000&#x;\"")) },
+        { "empty decimal reference in text", makeBlob (declaration + "<WQXVelunor freq=\"4000\">&#;</WQXVelunor>") },
+        { "reference beyond U+10FFFF in a value", makeBlob (stateText ("freq=\"4000\" name=\"&#x110000;\"")) },
+        { "decimal reference beyond U+10FFFF in text", makeBlob (declaration + "<WQXVelunor freq=\"4000\">&#1114112;</WQXVelunor>") },
+        { "surrogate reference in a value", makeBlob (stateText ("freq=\"4000\" name=\"&#xDFFF;\"")) },
     };
 
     for (const auto& c : cases)

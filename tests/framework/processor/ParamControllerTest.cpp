@@ -479,7 +479,7 @@ TEST_F (ControllerTest, NextPresetAtTheEndLeavesTheHistoryAsItWas)
     EXPECT_EQ (manager().getCurrentPreset(), 1);
 }
 
-TEST_F (ControllerTest, RenamingRecordsOnlyRealChangesOfTheCurrentPreset)
+TEST_F (ControllerTest, RenamingRecordsOnlyRealChangesOfTheCurrentPresetAndMarksAnyAsModified)
 {
     controller->renamePreset (0, "X");                   // nothing selected yet: preset 0 keeps its name
     EXPECT_EQ (controller->getCurrentPresetName(), "Default");
@@ -494,6 +494,11 @@ TEST_F (ControllerTest, RenamingRecordsOnlyRealChangesOfTheCurrentPreset)
     controller->renamePreset (5, "Other");               // not the current preset: no entry
     EXPECT_EQ (undoSteps(), steps);
     EXPECT_EQ (controller->getPresetName (5), "Other");
+    EXPECT_TRUE (controller->isCurrentPresetModified());  // but a change of the state to save
+
+    controller->setCurrentPresetModified (false);
+    controller->renamePreset (5, "Other");               // no change of any name
+    EXPECT_FALSE (controller->isCurrentPresetModified());
 
     controller->renamePreset (2, "Darker");
     EXPECT_EQ (undoSteps(), steps + 1);

@@ -140,3 +140,82 @@ TEST_F (ProcessorModuleTest, StateAndProgramsThroughTheWrapper)
     const double plus3dB = std::pow (10.0, 3.0 / 20.0);
     EXPECT_TRUE (runMessagesUntil ([&] { return processRamp (*third, plus3dB) < 1e-6; }, 5s));
 }
+
+// The validator's sequence: the host bypasses (in the controller and in a process call), saves,
+// plays again, loads. The controller's bypass and the processing are bypassed again, in the same
+// instance and in a second one.
+TEST_F (ProcessorModuleTest, TheHostsBypassComesBackWithTheState)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    parameterNamed (*first, "Output Gain")->setValueNotifyingHost (0.25f);   // -12 dB while playing
+    first->getBypassParameter()->setValueNotifyingHost (1.0f);
+    processRamp (*first, 1.0);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    first->getBypassParameter()->setValueNotifyingHost (0.0f);
+    processRamp (*first, std::pow (10.0, -12.0 / 20.0));
+
+    for (auto* instance : { first.get(), second.get() })
+    {
+        instance->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (instance->getBypassParameter()->getValue(), 1.0f);
+        processRamp (*instance, 1.0);
+        EXPECT_LT (processRamp (*instance, 1.0), 1e-6);
+    }
+}
+
+// The host chooses a program, then sends a value or a state. The plug-in applies the program
+// later (the host called from a thread that processes its audio), yet what the host sent after
+// the program stands.
+TEST_F (ProcessorModuleTest, WhatTheHostSendsAfterAProgramStands)
+{
+    const double minus12dB = std::pow (10.0, -12.0 / 20.0);
+    const double plus3dB = std::pow (10.0, 3.0 / 20.0);   // "Bright"
+
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    parameterNamed (*source, "Output Gain")->setValueNotifyingHost (0.25f);
+    processRamp (*source, minus12dB);
+    juce::MemoryBlock minus12dBState;
+    source->getStateInformation (minus12dBState);
+
+    {
+        SCOPED_TRACE ("a program, then a value");
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        processRamp (*instance, 1.0);
+
+        instance->setCurrentProgram (1);
+        parameterNamed (*instance, "Output Gain")->setValueNotifyingHost (0.25f);
+        processRamp (*instance, minus12dB);
+
+        // The program arrives ("Bright" is Insane), the value the host set after it stays.
+        EXPECT_TRUE (runMessagesUntil ([&] { return instance->getCurrentProgram() == 1; }, 5s));
+        EXPECT_TRUE (runMessagesUntil ([&] { return parameterNamed (*instance, "Quality")->getCurrentValueAsText() == "Insane"; }, 5s));
+        EXPECT_EQ (parameterNamed (*instance, "Output Gain")->getCurrentValueAsText(), "-12.0");
+        processRamp (*instance, minus12dB);
+        EXPECT_LT (processRamp (*instance, minus12dB), 1e-6);
+    }
+
+    {
+        SCOPED_TRACE ("a program in a process call, then a state");
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        processRamp (*instance, 1.0);
+
+        instance->setCurrentProgram (1);
+        processRamp (*instance, 1.0);
+        instance->setStateInformation (minus12dBState.getData(), (int) minus12dBState.getSize());
+
+        runMessagesUntil ([] { return false; }, 200ms);
+        EXPECT_EQ (parameterNamed (*instance, "Output Gain")->getCurrentValueAsText(), "-12.0");
+        processRamp (*instance, minus12dB);
+        EXPECT_LT (processRamp (*instance, minus12dB), 1e-6);
+        EXPECT_GT (processRamp (*instance, plus3dB), 1e-3);
+    }
+}

@@ -128,3 +128,91 @@ TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRuns)
     EXPECT_GT (processor->dataServedOnAudioThread.load(), 0);   // handed over between chunks
     EXPECT_FALSE (processor->dataServedDuringChunk.load());
 }
+
+// Hosts may process on a pool of threads and send a program change from any of them: each is
+// an audio thread, so the change is handed over at once instead of waiting for a lock that the
+// message thread holds.
+TEST_F (ProcessorThreadTest, ProgramChangeFromASecondAudioThreadIsHandedOverWithoutWaiting)
+{
+    prepare (*processor, 32);
+    juce::WaitableEvent firstProcessed, secondProcessed, firstProcessedAgain, programSent, finish;
+
+    std::thread first ([&]
+    {
+        runChunks (*processor, 1);
+        firstProcessed.signal();
+        secondProcessed.wait();
+        runChunks (*processor, 1);   // the most recent audio thread is this one again
+        firstProcessedAgain.signal();
+        finish.wait();
+    });
+
+    std::thread second ([&]
+    {
+        firstProcessed.wait();
+        runChunks (*processor, 1);
+        secondProcessed.signal();
+        firstProcessedAgain.wait();
+        processor->setCurrentProgram (2);
+        programSent.signal();
+    });
+
+    {
+        // The message thread busy with the controller (a preset file written, say).
+        const juce::ScopedLock controllerBusy (processor->getParamController().getLock());
+        EXPECT_TRUE (programSent.wait (5000));
+        EXPECT_EQ (processor->getCurrentProgram(), 0);
+    }
+
+    finish.signal();
+    first.join();
+    second.join();
+    EXPECT_TRUE (runMessagesUntil ([this] { return processor->getCurrentProgram() == 2; }));
+}
+
+// Host automation and an editor edit of one parameter at the same moment. Whichever lands last,
+// the value the engine and saved states read and the position the host reads come from one
+// write, in every round.
+TEST_F (ProcessorThreadTest, SimultaneousHostAndEditorWritesLeaveValueAndPositionTogether)
+{
+    auto& target = processor->param (mix);
+    auto* hostSide = processor->getHostParameter (mix);
+    constexpr int rounds = 300000;
+    std::atomic<int> started { 0 }, finished { 0 };
+
+    // The host's write comes a little later each round, so the two sweep across each other.
+    std::thread host ([&]
+    {
+        for (int round = 1; round <= rounds; ++round)
+        {
+            while (started.load() < round)
+            {
+            }
+
+            for (volatile int spin = round % 1000; spin > 0; spin = spin - 1)
+            {
+            }
+
+            hostSide->setValue (0.2f + (float) (round % 5) * 0.01f);
+            finished = round;
+        }
+    });
+
+    int inconsistent = 0;
+
+    for (int round = 1; round <= rounds; ++round)
+    {
+        started = round;
+        processor->getParamController().setParameterWithUndo (mix, 0.8f - (float) (round % 5) * 0.01f);
+
+        while (finished.load() < round)
+        {
+        }
+
+        if (target.getValue() != target.normalisedToValue (target.getNormalisedValue()))
+            ++inconsistent;
+    }
+
+    host.join();
+    EXPECT_EQ (inconsistent, 0);
+}

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <thread>
 
 using namespace processor_test;
 
@@ -539,6 +541,96 @@ TEST_F (ProcessorTest, ProgramChangeOnTheAudioThreadIsAppliedOnTheMessageThread)
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_TRUE (runMessagesUntil ([this] { return processor->getCurrentProgram() == 2; }));
     EXPECT_EQ (p (mode).getIntValue(), 0);
+}
+
+// A program chosen on an audio thread waits for the message thread, yet whatever the host sends
+// after it (a value, a state, another program) stands, and a save in between includes it.
+TEST_F (ProcessorTest, ProgramChangesFromTheAudioThreadKeepTheOrderTheHostSentThemIn)
+{
+    juce::MemoryBlock state300;
+    processor->param (freq).setValue (300.0, true);
+    processor->getStateInformation (state300);
+
+    const auto minus12dB = 0.25f;   // of -18 .. 6
+    const auto hostSets = [] (TestProcessor& t, int index, float value) { t.getHostParameter (index)->setValue (value); };
+
+    const struct Case
+    {
+        const char* name;
+        std::function<void (TestProcessor&)> onAudioThread;     // after choosing "Bright" there
+        std::function<void (TestProcessor&)> onMessageThread;   // then, before the handover
+        int program;
+        double frequency, gainNormalised;
+    } cases[] {
+        { "then a value on the audio thread", [&] (TestProcessor& t) { hostSets (t, gain, minus12dB); }, {}, 1, 4000.0, minus12dB },
+        { "then a value on the message thread", {}, [&] (TestProcessor& t) { hostSets (t, gain, minus12dB); }, 1, 4000.0, minus12dB },
+        { "then a state", {}, [&] (TestProcessor& t) { t.setStateInformation (state300.getData(), (int) state300.getSize()); }, 0, 300.0, 0.75f },
+        { "then another program", {}, [] (TestProcessor& t) { t.setCurrentProgram (2); }, 2, 200.0, 0.5f },
+        { "alone", {}, {}, 1, 4000.0, 0.875f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestProcessor t;
+        prepare (t);
+
+        std::thread ([&]
+        {
+            runChunks (t, 1);   // makes this an audio thread
+            t.setCurrentProgram (1);
+
+            if (c.onAudioThread)
+                c.onAudioThread (t);
+        }).join();
+
+        if (c.onMessageThread)
+            c.onMessageThread (t);
+
+        // A save before the handover holds what was chosen.
+        juce::MemoryBlock saved;
+        t.getStateInformation (saved);
+        const auto element = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getDoubleAttribute ("freq"), c.frequency);
+
+        runMessagesUntil ([] { return false; }, std::chrono::milliseconds (4 * HandoverPoller::intervalMilliseconds));
+        EXPECT_EQ (t.getCurrentProgram(), c.program);
+        EXPECT_EQ (t.param (freq).getValue(), c.frequency);
+        EXPECT_FLOAT_EQ (t.param (gain).getNormalisedValue(), (float) c.gainNormalised);
+    }
+}
+
+// Program and quality changes on the audio thread are handed over through atomics: no
+// allocation at all, not even inside the framework's message queue.
+TEST_F (ProcessorTest, ProgramAndLatencyChangesOnTheAudioThreadAllocateNothing)
+{
+    prepare (*processor, 64);
+    processor->modeSetsLatency = true;
+    processor->setLatency (0);
+
+    std::size_t allocations = 0;
+
+    std::thread ([&]
+    {
+        juce::AudioBuffer<float> buffer (4, 64);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        processor->processBlock (buffer, midi);   // makes this an audio thread
+
+        testing_support::ScopedAllocationCounter counter;
+
+        // "Dark", then the quality the host sets after it, whose latency the engine reports.
+        processor->setCurrentProgram (2);
+        processor->getHostParameter (mode)->setValue (1.0f);
+        processor->processBlock (buffer, midi);
+
+        allocations = counter.count();
+    }).join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (runMessagesUntil ([this] { return processor->getCurrentProgram() == 2 && processor->getLatencySamples() == 192; }));
+    EXPECT_EQ (p (mode).getIntValue(), 2);
 }
 
 //==============================================================================

@@ -306,6 +306,9 @@ TEST_F (SettingsStoreTest, UnusableFilesLeaveDefaultsAndAreNeverOverwritten)
         { "deeply nested",        deep },
         { "instruction and text", "<Quorvane><?x?>text<rendering always_highest_quality=\"yes\"/></Quorvane>" },
         { "overlong UTF-8",       "<Quorvane><rendering always_highest_quality=\"yes\" name=\"\xc1\x87\"/></Quorvane>" },
+        { "empty reference in a value", "<Quorvane><rendering always_highest_quality=\"yes&#x;\"/></Quorvane>" },
+        { "reference beyond Unicode in text", "<Quorvane><rendering always_highest_quality=\"yes\"/>&#x110000;</Quorvane>" },
+        { "empty reference in an entity name", "<Quorvane><rendering always_highest_quality=\"yes\"/>&<l>&#x;></Quorvane>" },
         { "40 MB",                "<Quorvane><rendering always_highest_quality=\"yes\"/><!--" + std::string (40 << 20, 'x') + "--></Quorvane>" },
     };
 
@@ -380,6 +383,62 @@ TEST_F (SettingsStoreTest, DocumentTypeDeclarationsAreRefusedWithoutReadingAnyth
         allowed += "</a>";
 
     EXPECT_NE (parseSettingsText (allowed + "</Quorvane>"), nullptr);
+}
+
+// The parser misreads references that are empty, unterminated, too long or name no code point
+// (an empty one even past the end of its text): text holding one is refused before it is
+// parsed, wherever the reference stands. Well-formed references read as before.
+TEST_F (SettingsStoreTest, OnlyWellFormedReferencesReachTheParser)
+{
+    const auto inAttribute = [] (const juce::String& reference) { return "<Quorvane a=\"x" + reference + "y\"/>"; };
+    const auto inText = [] (const juce::String& reference) { return "<Quorvane>x" + reference + "y</Quorvane>"; };
+
+    const struct
+    {
+        const char* reference;
+        const char* readAs;
+    } wellFormed[] {
+        { "&#65;", "A" },
+        { "&#x41;", "A" },
+        { "&#X41;", "A" },
+        { "&#000000000065;", "A" },                 // 12 digits
+        { "&#x00000041;", "A" },                    // 8 digits
+        { "&#x10FFFF;", "\xf4\x8f\xbf\xbf" },
+        { "&#1;", "\x01" },                          // as the framework writes control characters
+        { "&amp;&lt;&gt;&quot;&apos;", "&<>\"'" },
+        { "&unknown;", "unknown" },                  // no declarations: the name stays as text
+        { "&n-1.b:c_\xc3\xa9;", "n-1.b:c_\xc3\xa9" },
+    };
+
+    for (const auto& c : wellFormed)
+    {
+        SCOPED_TRACE (c.reference);
+        const auto reference = juce::String::fromUTF8 (c.reference);
+        const auto expected = "x" + juce::String::fromUTF8 (c.readAs) + "y";
+
+        const auto attribute = parseSettingsText (inAttribute (reference));
+        ASSERT_NE (attribute, nullptr);
+        EXPECT_EQ (attribute->getStringAttribute ("a"), expected);
+
+        const auto text = parseSettingsText (inText (reference));
+        ASSERT_NE (text, nullptr);
+        EXPECT_EQ (text->getAllSubText(), expected);
+    }
+
+    for (const auto* reference : { "&#;", "&#x;", "&#X;",                         // no digits
+                                   "&#x110000;", "&#1114112;", "&#xFFFFFFFF;",      // beyond U+10FFFF
+                                   "&#xD800;", "&#57343;",                          // surrogates
+                                   "&#0;", "&#x0;",
+                                   "&#x000000041;", "&#0000000000065;",             // beyond the parser's digits
+                                   "&#12a;", "&#x4G;", "&#x41", "&#65",             // other characters, unterminated
+                                   "&", "& b;", "&;", "&1a;", "&-a;", "&a b;",
+                                   "&<l>&#x;>", "&<l>&#x41;>" })                    // an element as a name
+    {
+        SCOPED_TRACE (reference);
+        EXPECT_EQ (parseSettingsText (inAttribute (reference)), nullptr);
+        EXPECT_EQ (parseSettingsText (inText (reference)), nullptr);
+        EXPECT_EQ (parseSettingsText ("<Quorvane><!-- " + juce::String (reference) + " --></Quorvane>"), nullptr);
+    }
 }
 
 // Several instances of this process write settings while a preset operation rewrites the file;

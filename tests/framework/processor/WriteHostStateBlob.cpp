@@ -21,6 +21,7 @@ int main (int argc, char** argv)
         processor.param (processor_test::gain).setValue (-6.0, true);
         processor.param (processor_test::mode).setValue (0.0, true);
         processor.param (processor_test::bypass).setValue (1.0, true);
+        processor.getBypassParameter()->setValue (1.0f);
         processor.getStateInformation (state);
     }
 

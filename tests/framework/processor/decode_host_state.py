@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Decodes a host state blob written by the processor base, independently of its code.
+"""Decodes a host state written by the processor base, independently of its code.
 
 Usage: decode_host_state.py <writer program>. The writer runs with its per-user data folder in a
 temporary folder and writes a blob; this script checks the framing with struct and the element
@@ -44,10 +44,16 @@ def main():
 
     if magic != b"VC2!":
         fail("magic is %r" % magic)
-    if count != len(blob) - 9:
-        fail("count %d for a blob of %d bytes" % (count, len(blob)))
-    if blob[-1] != 0:
+    if count != len(blob) - 9 - 8:
+        fail("count %d for a state of %d bytes" % (count, len(blob)))
+    if blob[8 + count] != 0:
         fail("no terminating zero byte")
+
+    # The host's switches after the blob: the writer set the host's bypass.
+    tag, flags = struct.unpack_from("<4sI", blob, 9 + count)
+
+    if tag != b"HFLG" or flags != 1:
+        fail("host switches are %r %d" % (tag, flags))
 
     text = blob[8:8 + count]
 

@@ -8,8 +8,11 @@ namespace product_test
     class StandInEditor  : public juce::AudioProcessorEditor
     {
     public:
-        explicit StandInEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) {}
+        explicit StandInEditor (QuorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), presence (p) {}
         void paint (juce::Graphics&) override {}
+
+    private:
+        QuorvaneAudioProcessor::EditorPresence presence;
     };
 
     class ProcessorWithEditor  : public WqxHalcyraAudioProcessor

@@ -31,6 +31,7 @@ namespace
     using testing_support::runMessagesUntil;
 
     using product_test::ProcessorWithEditor;
+    using product_test::StandInEditor;
 
     void prepare (Processor& p, double rate = 44100.0, int blockSize = 512)
     {
@@ -684,6 +685,50 @@ TEST (ProductProcessor, SpectraComeOncePerNewAnalyserFrame)
     editor.reset();
 }
 
+// The framework holds its editor lock while an editor is built; processing never waits for it.
+TEST (ProductProcessor, ProcessingNeverWaitsForAnEditorBeingBuilt)
+{
+    struct SlowlyBuiltEditor  : public StandInEditor
+    {
+        SlowlyBuiltEditor (QuorvaneAudioProcessor& p, juce::WaitableEvent& started, juce::WaitableEvent& audioDone)
+            : StandInEditor (p)
+        {
+            started.signal();
+            audioProcessedMeanwhile = audioDone.wait (10000);
+        }
+
+        bool audioProcessedMeanwhile = false;
+    };
+
+    struct ProcessorWithSlowEditor  : public WqxHalcyraAudioProcessor
+    {
+        juce::AudioProcessorEditor* createEditor() override    { return new SlowlyBuiltEditor (*this, started, audioDone); }
+        bool hasEditor() const override                        { return true; }
+
+        juce::WaitableEvent started, audioDone;
+    };
+
+    ProcessorWithSlowEditor p;
+    prepare (p);
+    const auto input = noiseChannels (2048, 3);
+
+    std::thread audio ([&]
+    {
+        p.started.wait();
+        render (p, input);
+        p.audioDone.signal();
+    });
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    audio.join();
+
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (static_cast<SlowlyBuiltEditor&> (*editor).audioProcessedMeanwhile);
+    EXPECT_TRUE (p.isEditorPresent());
+    editor.reset();
+    EXPECT_FALSE (p.isEditorPresent());
+}
+
 //==============================================================================
 TEST (ProductProcessor, LatencyPerQualityReachesTheFramework)
 {
@@ -907,7 +952,8 @@ TEST (ProductProcessor, PreparesAtEveryRateAndBlockSize)
 
 //==============================================================================
 // The audio thread allocates nothing: not for blocks of any size, not for the dispatch
-// between chunks, not even when that dispatch changes the quality and prepares the engine.
+// between chunks, not even when that dispatch changes the quality and prepares the engine, nor
+// when it hands a new latency or a program change to the message thread.
 TEST (ProductProcessor, ProcessingAllocatesNothingEvenThroughAQualityChange)
 {
     Processor p;
@@ -965,6 +1011,9 @@ TEST (ProductProcessor, ProcessingAllocatesNothingEvenThroughAQualityChange)
             juce::AudioBuffer<float> part (floats.getArrayOfWritePointers(), 4, n);
             p.processBlock (part, midi);
         }
+
+        // A program change is handed to the message thread (an empty slot: it selects nothing).
+        p.setCurrentProgram (20);
 
         allocations = counter.count();
         qualityAfter = p.getEngine().getQuality();
