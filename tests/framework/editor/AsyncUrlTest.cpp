@@ -59,11 +59,6 @@ namespace
         return testing_support::runMessagesUntil ([&] { return ! request.isRequestRunning(); },
                                                   std::chrono::milliseconds (15000));
     }
-
-    juce::URL refusedAddress()
-    {
-        return juce::URL ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
-    }
 }
 
 TEST (AsyncUrlTest, ReportsEachKindOfAnswerOnTheRequestThreadHoldingTheMessageLock)
@@ -91,16 +86,13 @@ TEST (AsyncUrlTest, ReportsEachKindOfAnswerOnTheRequestThreadHoldingTheMessageLo
     {
         SCOPED_TRACE (c.what);
 
-        const auto path = "/" + std::to_string (&c - cases);
-
-        if (c.response)
-            server.setResponse (path, *c.response);
+        const auto address = server.addressServing ("/" + std::to_string (&c - cases), c.response);
 
         AsyncUrl request;
         RecordingListener listener;
         request.addListener (&listener);
 
-        ASSERT_TRUE (request.startTextRequest (c.response ? juce::URL (server.address (path)) : refusedAddress()));
+        ASSERT_TRUE (request.startTextRequest (address));
         ASSERT_TRUE (finish (request));
 
         ASSERT_EQ (listener.calls.size(), 1u);
@@ -171,7 +163,7 @@ TEST (AsyncUrlTest, ARequestThatGetsNoResponseFailsRatherThanRepeatingTheLastAns
 
     ASSERT_TRUE (request.startTextRequest (server.address ("/v")));
     ASSERT_TRUE (finish (request));
-    ASSERT_TRUE (request.startTextRequest (refusedAddress()));
+    ASSERT_TRUE (request.startTextRequest (LocalHttpServer::refusingAddress()));
     ASSERT_TRUE (finish (request));
 
     EXPECT_EQ (listener.calls, (std::vector<Call> { { "finished", "1.2" }, { "failed", "0" } }));

@@ -68,6 +68,15 @@ namespace testing_support
         return "http://127.0.0.1:" + juce::String (port) + juce::String (path);
     }
 
+    juce::String LocalHttpServer::addressServing (const std::string& path, const std::optional<Response>& response)
+    {
+        if (! response)
+            return refusingAddress();
+
+        setResponse (path, *response);
+        return address (path);
+    }
+
     std::vector<std::string> LocalHttpServer::requests() const
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -86,14 +95,18 @@ namespace testing_support
         return changed.wait_for (guard, timeout, [&] { return unansweredClosed; });
     }
 
-    int LocalHttpServer::unusedPort()
+    juce::String LocalHttpServer::refusingAddress()
     {
-        juce::StreamingSocket probe;
+        int freePort = 0;
 
-        if (! probe.createListener (0, "127.0.0.1"))
-            return 0;
+        {
+            juce::StreamingSocket probe;
 
-        return probe.getBoundPort();
+            if (probe.createListener (0, "127.0.0.1"))
+                freePort = probe.getBoundPort();
+        }
+
+        return "http://127.0.0.1:" + juce::String (freePort) + "/";
     }
 
     void LocalHttpServer::acceptConnections()

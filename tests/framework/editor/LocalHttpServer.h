@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,10 @@ namespace testing_support
         // "http://127.0.0.1:<port>" followed by the path.
         juce::String address (const std::string& path) const;
 
+        // Serves the response at path and gives its address; without a response, an address
+        // on this machine where nothing listens.
+        juce::String addressServing (const std::string& path, const std::optional<Response>& response);
+
         // The request targets (path and query) received so far, in order of arrival.
         std::vector<std::string> requests() const;
 
@@ -51,8 +56,8 @@ namespace testing_support
         // True once the client closed a connection that was never answered.
         bool waitForUnansweredConnectionClosed (std::chrono::milliseconds timeout);
 
-        // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
-        static int unusedPort();
+        // An address on 127.0.0.1 at a port nothing listens on (it was free a moment ago).
+        static juce::String refusingAddress();
 
     private:
         void acceptConnections();

@@ -136,13 +136,13 @@ TEST_F (UpdateCheckTest, KeepsOnlyAVersionAnswerAndReportsEveryOtherOutcome)
     };
 
     const Case cases[] = {
-        { "a newer version",   Response::text ("1.2"),                      "1.2",   true,  true,  { "" } },
-        { "an older one",      Response::text (" 1.0.9\n"),                 "1.0.9", true,  false, { "" } },
-        { "an unknown product", Response::text ("Unknown product"),         "9.0",   false, false, {} },
-        { "not found",         Response::text ("Not found", 404),           "9.0",   false, true,  { "http error status: 404" } },
-        { "an empty body",     Response::text (""),                         "9.0",   false, true,  { "http error status: 200" } },
-        { "a portal's page",   Response::html ("<html>Log in</html>"),      "9.0",   false, true,  { "http error status: 200" } },
-        { "no server",         std::nullopt,                                "9.0",   false, true,  { "http error status: 0" } },
+        { "a newer version",    Response::text ("1.2"),                  "1.2",   true,  true,  { "" } },
+        { "an older one",       Response::text (" 1.0.9\n"),             "1.0.9", true,  false, { "" } },
+        { "an unknown product", Response::text ("Unknown product"),      "9.0",   false, false, {} },
+        { "not found",          Response::text ("Not found", 404),       "9.0",   false, true,  { "http error status: 404" } },
+        { "an empty body",      Response::text (""),                     "9.0",   false, true,  { "http error status: 200" } },
+        { "a portal's page",    Response::html ("<html>Log in</html>"),  "9.0",   false, true,  { "http error status: 200" } },
+        { "no server",          std::nullopt,                            "9.0",   false, true,  { "http error status: 0" } },
     };
 
     LocalHttpServer server;
@@ -151,13 +151,7 @@ TEST_F (UpdateCheckTest, KeepsOnlyAVersionAnswerAndReportsEveryOtherOutcome)
     {
         SCOPED_TRACE (c.what);
 
-        const auto path = "/" + std::to_string (&c - cases);
-
-        if (c.response)
-            server.setResponse (path, *c.response);
-
-        const auto address = c.response ? server.address (path)
-                                        : "http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/";
+        const auto address = server.addressServing ("/" + std::to_string (&c - cases), c.response);
 
         store ("version", "9.0");
         store ("time", "0");
@@ -190,7 +184,9 @@ TEST_F (UpdateCheckTest, KeepsOnlyAVersionAnswerAndReportsEveryOtherOutcome)
         }
     }
 
-    // Every request named the product.
+    // Every request that reached the server named the product.
+    EXPECT_EQ (server.requests().size(), std::size (cases) - 1);
+
     for (const auto& target : server.requests())
     {
         const juce::URL received ("http://127.0.0.1" + juce::String (target));
