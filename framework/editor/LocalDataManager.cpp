@@ -42,6 +42,13 @@ namespace
         return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
     }
 
+    // A file or folder of the given name in the folder. Joined as text: the framework reads a
+    // name starting with "~" as a home folder, and names here come from packages and users.
+    juce::File childOf (const juce::File& folder, const juce::String& name)
+    {
+        return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+    }
+
     //==============================================================================
     // Copies exactly `expected` bytes: fewer means a damaged source, more a package entry that
     // holds more than it declares (asking for one byte beyond shows it without reading on).
@@ -95,7 +102,7 @@ namespace
             if (child.isSymbolicLink())
                 continue;
 
-            const auto copy = to.getChildFile (child.getFileName());
+            const auto copy = childOf (to, child.getFileName());
 
             if (child.isDirectory())
             {
@@ -202,11 +209,9 @@ namespace
         return entry.filename.replaceCharacter ('\\', '/').trimCharactersAtEnd ("/");
     }
 
-    // Joined as text: the framework would read a path starting with "~" as a home folder.
     juce::File entryTarget (const juce::File& workFolder, const juce::String& path)
     {
-        return juce::File (workFolder.getFullPathName() + juce::File::getSeparatorString()
-                           + path.replaceCharacter ('/', juce::File::getSeparatorChar()));
+        return childOf (workFolder, path.replaceCharacter ('/', juce::File::getSeparatorChar()));
     }
 
     bool isSafeEntry (const juce::ZipFile::ZipEntry& entry, const juce::File& workFolder)
@@ -221,8 +226,9 @@ namespace
         if (path.startsWithChar ('/') || path.containsChar (':'))
             return false;
 
+        // Windows drops trailing dots and blanks from a name, so ".. " means ".." there.
         for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
-            if (part == "..")
+            if (part.contains ("..") && part.containsOnly (". "))
                 return false;
 
         return entryTarget (workFolder, path).isAChildOf (workFolder);
@@ -294,8 +300,7 @@ namespace
 
 //==============================================================================
 LocalDataManager::LocalDataManager (UserPrompts& p, SystemLauncher& l)
-    : LocalDataManager (juce::String::fromUTF8 (platform::userDataFolder().c_str()), p, l,
-                        [] { return juce::Time::currentTimeMillis(); })
+    : LocalDataManager (juce::String::fromUTF8 (platform::userDataFolder().c_str()), p, l, {})
 {
 }
 

@@ -14,8 +14,9 @@
 //
 // The user's data is never put at risk:
 // - An import unpacks into an emptied T, checks the package, copies D completely into O, and
-//   only then swaps T for D by renaming folders, moving D back if that fails. Any failure is
-//   reported and says where the data is.
+//   only then swaps T for D by renaming folders (D goes aside as "Quorvane.swap-" and the
+//   clock's time, and is removed once T is in place), moving D back if that fails. Any failure
+//   is reported and says where the data is.
 // - A package is outside input: it is refused as a whole, before anything is unpacked, when
 //   an entry is a link, has an absolute path, a drive letter, a ".." part or lands outside T,
 //   or when it exceeds the limits below. Links are never followed, created or copied.
@@ -41,7 +42,8 @@ public:
     // The maker's data folder of this user, and the system clock.
     LocalDataManager (UserPrompts&, SystemLauncher&);
 
-    // dataFolderPath must be absolute; otherwise every operation refuses.
+    // dataFolderPath must be absolute; otherwise every operation refuses. An empty clock is the
+    // system's.
     LocalDataManager (const juce::String& dataFolderPath, UserPrompts&, SystemLauncher&, Clock);
 
     ~LocalDataManager();

@@ -402,6 +402,7 @@ TEST_F (HostilePackages, AreRefusedWholeWithTheDataFolderUnchanged)
         { "traversal.zip",               "Opening file failed" },
         { "nested-traversal.zip",        "Opening file failed" },
         { "backslash-traversal.zip",     "Opening file failed" },
+        { "dot-dot-blank.zip",           "Opening file failed" },
         { "absolute.zip",                "Opening file failed" },
         { "drive-letter.zip",            "Opening file failed" },
         { "drive-letter-backslash.zip",  "Opening file failed" },
@@ -440,6 +441,16 @@ TEST_F (HostilePackages, AreRefusedWholeWithTheDataFolderUnchanged)
     importFrom (fs::path (folder->path()) / "tilde-name.zip");
     EXPECT_EQ (prompts.lastNoticeTitle(), "Local data import complete");
     EXPECT_EQ (read (data / "~" / "a.xml"), "<a/>");
+
+    // Backed up by the next import, that folder stays a folder of the backup.
+    const auto home = std::getenv ("HOME") != nullptr ? std::string (std::getenv ("HOME")) : std::string();
+    setenv ("HOME", target->path().c_str(), 1);
+    importFrom (fs::path (folder->path()) / "good.zip");
+    setenv ("HOME", home.c_str(), 1);
+
+    EXPECT_EQ (prompts.lastNoticeTitle(), "Local data import complete");
+    EXPECT_EQ (read (backup() / "~" / "a.xml"), "<a/>");
+    EXPECT_TRUE (fs::is_empty (target->path()));
 }
 
 //==============================================================================

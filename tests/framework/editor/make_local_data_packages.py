@@ -65,6 +65,7 @@ def main():
     package(at("traversal.zip"), [("../evil.txt", evil)])
     package(at("nested-traversal.zip"), [("presets/../../evil.txt", evil)])
     package(at("backslash-traversal.zip"), [("presets\\..\\..\\evil.txt", evil)])
+    package(at("dot-dot-blank.zip"), [("presets/.. /.. /evil.txt", evil)])
     package(at("absolute.zip"), [(outside + "/evil.txt", evil)])
     package(at("drive-letter.zip"), [("C:/evil.txt", evil)])
     package(at("drive-letter-backslash.zip"), [("C:\\evil.txt", evil)])
