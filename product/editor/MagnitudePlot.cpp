@@ -414,7 +414,7 @@ void MagnitudePlot::render()
         const auto outline = layers.size() > 0 ? layers[0]->getOutlineColour() : juce::Colour();
         const float t0 = layers.size() > 0 ? layers[0]->getOutlineWidth() : 0.0f;
         const float t1 = layers.size() > 1 ? layers[1]->getOutlineWidth() : 0.0f;
-        const auto m = maskVectors (layers.size() > 1 ? layers[1]->getMargins() : std::array<std::int32_t, 8> {}, fw, fh);
+        const auto m = maskVectors (layers.size() > 1 ? layers[1]->getMargins() : ViewMargins {}, fw, fh);
         const auto accent = colourAccent;
 
         setUniform (u.resolution, fw, fh);

@@ -102,7 +102,7 @@ OpenGLPlot::HandleUniforms::HandleUniforms (juce::OpenGLShaderProgram& p)
 {
 }
 
-OpenGLPlot::MaskVectors OpenGLPlot::maskVectors (const std::array<std::int32_t, 8>& m, float w, float h) noexcept
+OpenGLPlot::MaskVectors OpenGLPlot::maskVectors (const ViewMargins& m, float w, float h) noexcept
 {
     const auto f = [&m] (int i) { return (float) m[(size_t) i]; };
 
@@ -286,27 +286,13 @@ void OpenGLPlot::setMask (int leftFade, int rightFade, int topFade, int bottomFa
                           int leftMargin, int rightMargin, int topMargin, int bottomMargin)
 {
     const juce::ScopedLock sl (plotLock);
+    const ViewMargins requested { leftFade, rightFade, topFade, bottomFade, leftMargin, rightMargin, topMargin, bottomMargin };
 
-    if (mask == std::array<std::int32_t, 8> { leftFade, rightFade, topFade, bottomFade,
-                                              leftMargin, rightMargin, topMargin, bottomMargin })
-        return;
-
-    mask[6] = topMargin;
-    mask[7] = bottomMargin;
-    mask[0] = std::max (0, leftFade);
-    mask[1] = std::max (0, rightFade);
-    mask[2] = std::max (0, topFade);
-    mask[3] = std::max (0, bottomFade);
-
-    // Horizontal margins wider than the plot share what is left of it.
-    if (leftMargin + rightMargin > getWidth())
-        leftMargin = rightMargin = getWidth() - (leftMargin + rightMargin) / 2;
-
-    mask[4] = leftMargin;
-    mask[5] = rightMargin;
+    if (mask != requested)
+        mask = fitMargins (requested, getWidth());
 }
 
-std::array<std::int32_t, 8> OpenGLPlot::getMask() const
+ViewMargins OpenGLPlot::getMask() const
 {
     const juce::ScopedLock sl (plotLock);
     return mask;

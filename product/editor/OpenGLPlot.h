@@ -117,7 +117,7 @@ public:
     {
         std::array<float, 4> horizontal, vertical;
     };
-    static MaskVectors maskVectors (const std::array<std::int32_t, 8>& mask, float w, float h) noexcept;
+    static MaskVectors maskVectors (const ViewMargins& mask, float w, float h) noexcept;
 
     //==============================================================================
     OpenGLPlot();
@@ -145,10 +145,10 @@ public:
     float getMinFrequency() const noexcept              { return minFrequency; }
     float getMaxFrequency() const noexcept              { return maxFrequency; }
 
-    // Fades and margins in pixels, in the order of PlotLayer::setMargins and with its rules.
+    // Fades and margins in pixels, in the order and with the rules of fitMargins.
     void setMask (int leftFade, int rightFade, int topFade, int bottomFade,
                   int leftMargin, int rightMargin, int topMargin, int bottomMargin);
-    std::array<std::int32_t, 8> getMask() const;
+    ViewMargins getMask() const;
 
     void setMouseHeld (bool held) noexcept              { mouseHeld = held; }
 
@@ -202,7 +202,7 @@ protected:
     float maxLevel = 10.0f;
     float minLevel = -100.0f;
     std::atomic<bool> mouseHeld { false };
-    std::array<std::int32_t, 8> mask {};
+    ViewMargins mask {};
     std::array<float, 3> dividePositions {};
     std::int32_t imageWidth = 1024;
     std::int32_t imageHeight = 4;

@@ -131,59 +131,52 @@ TEST_F (PlotWithLayer, DataImageRowsCarryTheColumns)
     }
 }
 
+// Lowest y, highest y, first x and last x.
+static std::array<int, 4> extentsOf (const PlotLayer& layer)
+{
+    const auto& e = layer.getExtents();
+    return { e.lowest, e.highest, e.firstColumn, e.lastColumn };
+}
+
 TEST_F (PlotWithLayer, ExtentsPadTheColumnsAndCollapseWhenNothingShows)
 {
     // No data: every extent 0.
     plot.layerDataChanged (layer);
-    auto e = layer.getExtents();
-    EXPECT_EQ (e.lowest, 0);
-    EXPECT_EQ (e.highest, 0);
-    EXPECT_EQ (e.firstColumn, 0);
-    EXPECT_EQ (e.lastColumn, 0);
+    EXPECT_EQ (extentsOf (layer), (std::array<int, 4> { 0, 0, 0, 0 }));
 
     // Flat at -40 dB: y = 120 on every column, padded by 8 pixels; the columns span the plot.
     setFlat (-40.0);
-    e = layer.getExtents();
-    EXPECT_EQ (e.lowest, 112);
-    EXPECT_EQ (e.highest, 128);
-    EXPECT_EQ (e.firstColumn, 0);
-    EXPECT_EQ (e.lastColumn, 401);
+    EXPECT_EQ (extentsOf (layer), (std::array<int, 4> { 112, 128, 0, 401 }));
 
     // Entirely below the view: no column reaches it, so nothing is drawn across.
     setFlat (-150.0);
-    e = layer.getExtents();
-    EXPECT_EQ (e.firstColumn, 0);
-    EXPECT_EQ (e.lastColumn, 0);
-    EXPECT_EQ (e.lowest, 450 - 8);
+    EXPECT_EQ (extentsOf (layer), (std::array<int, 4> { 442, 458, 0, 0 }));
 
     // Below the view up to 1 kHz, then in it: the first column is where it rises into view.
     const double f[] { 20.0, 999.0, 1001.0, 20000.0 };
     const double v[] { -150.0, -150.0, -50.0, -50.0 };
     layer.setData (f, v, 4);
-    e = layer.getExtents();
-    const double risesAt = xOf (1000.0, 20.0, 20000.0, 400.0);
-    EXPECT_NEAR (e.firstColumn, risesAt - 8.0, 3.0);
-    EXPECT_EQ (e.lastColumn, 401);
+    const auto e = extentsOf (layer);
+    EXPECT_NEAR (e[2], xOf (1000.0, 20.0, 20000.0, 400.0) - 8.0, 3.0);
+    EXPECT_EQ (e[3], 401);
 }
 
 TEST_F (PlotWithLayer, ExtentsPadByTheScale)
 {
     plot.setScale (1.5f);
     setFlat (-40.0);
-    const auto e = layer.getExtents();
-    EXPECT_EQ (e.lowest, 120 - 12);
-    EXPECT_EQ (e.highest, 120 + 12);
+    EXPECT_EQ (extentsOf (layer), (std::array<int, 4> { 120 - 12, 120 + 12, 0, 401 }));
 }
 
 TEST_F (PlotWithLayer, MaskKeepsFadesAtZeroOrAboveAndSharesTooWideMargins)
 {
     plot.setBounds (0, 0, 100, 300);
     plot.setMask (-5, 3, -1, 4, 80, 80, 10, 150);
-    const std::array<std::int32_t, 8> expected { 0, 3, 0, 4, 20, 20, 10, 150 };
+    const ViewMargins expected { 0, 3, 0, 4, 20, 20, 10, 150 };
     EXPECT_EQ (plot.getMask(), expected);
 
     plot.setMask (1, 2, 3, 4, 30, 40, 5, 6);
-    const std::array<std::int32_t, 8> unchanged { 1, 2, 3, 4, 30, 40, 5, 6 };
+    const ViewMargins unchanged { 1, 2, 3, 4, 30, 40, 5, 6 };
     EXPECT_EQ (plot.getMask(), unchanged);
 
     // As the shaders read it: outer and inner edges.
@@ -489,7 +482,7 @@ TEST_F (DisplayLayout, PartsAndMasksScaleAsTheyAreDefined)
     {
         float scale;
         juce::Rectangle<int> logo, horizontal, vertical, vertical2;
-        std::array<std::int32_t, 8> plotMask, layer0, layer1, layer2;
+        ViewMargins plotMask, layer0, layer1, layer2;
     } cases[] {
         { 1.0f, { 2, 452, 150, 148 }, { 0, 444, 1000, 26 }, { -11, 0, 52, 600 }, { 28, 0, 20, 600 },
           { 34, 20, 30, 50, 46, 20, 10, 150 }, { 100, 50, 0, 50, 40, 0, 0, 154 }, { 100, 50, 0, 50, 26, 0, 0, 154 },

@@ -21,17 +21,23 @@ namespace
         float height;
     };
 
+    // What a component's own paint draws.
+    std::unique_ptr<RecordingContext> recordPaint (juce::Component& component)
+    {
+        auto recording = std::make_unique<RecordingContext> (component.getLocalBounds());
+        juce::Graphics g (*recording);
+        component.paint (g);
+        return recording;
+    }
+
     // The labels a ruler paints: glyphs on one baseline that follow each other closely.
     std::vector<Label> paintLabels (juce::Component& ruler)
     {
-        RecordingContext recording (ruler.getLocalBounds());
-        juce::Graphics g (recording);
-        ruler.paint (g);
-
+        const auto recording = recordPaint (ruler);
         std::vector<Label> labels;
         juce::Point<float> previous;
 
-        for (const auto& glyph : recording.glyphs)
+        for (const auto& glyph : recording->glyphs)
         {
             const float h = glyph.font.getHeight();
             const bool continues = ! labels.empty() && glyph.origin.y == previous.y
@@ -62,15 +68,6 @@ namespace
             result.add (l.text);
 
         return result;
-    }
-
-    // The fills a ruler paints.
-    std::vector<testing_support::RecordedFill> paintFills (juce::Component& ruler)
-    {
-        RecordingContext recording (ruler.getLocalBounds());
-        juce::Graphics g (recording);
-        ruler.paint (g);
-        return recording.fills;
     }
 }
 
@@ -221,7 +218,7 @@ TEST (Ruler, ReadoutBubblePointsUpOrLeftAndGreysAboveNyquist)
     const auto pointerOf = [&] (float value)
     {
         ruler.setReadout (value, true);
-        const auto fills = paintFills (ruler);
+        const auto fills = recordPaint (ruler)->fills;
         EXPECT_EQ (fills.size(), 2u);
 
         for (const auto& f : fills)
@@ -245,10 +242,7 @@ TEST (Ruler, ReadoutBubblePointsUpOrLeftAndGreysAboveNyquist)
     const auto textColourAt = [&] (float value)
     {
         ruler.setReadout (value, true);
-        RecordingContext recording (ruler.getLocalBounds());
-        juce::Graphics g (recording);
-        ruler.paint (g);
-        return recording.glyphs.back().colour;
+        return recordPaint (ruler)->glyphs.back().colour;
     };
 
     EXPECT_EQ (textColourAt (20000.0f), juce::Colours::white);
@@ -262,10 +256,10 @@ TEST (Ruler, LevelReadoutHidesOverTheControlPanel)
     ruler.setRange (-130.0f, 10.0f, 4.0f, 26460.0f);
 
     ruler.setReadout (-40.0f, true);
-    EXPECT_EQ (paintFills (ruler).size(), 2u);
+    EXPECT_EQ (recordPaint (ruler)->fills.size(), 2u);
 
     ruler.setReadout (-100.0f, true);
-    EXPECT_EQ (paintFills (ruler).size(), 0u);
+    EXPECT_EQ (recordPaint (ruler)->fills.size(), 0u);
 }
 
 TEST (Ruler, RepaintsOnlyOnChange)
@@ -316,12 +310,9 @@ TEST (Logo, MarkFitsItsBoxAndNamesStandOnTheirBaselines)
         logo.scale = c.scale;
         logo.setBounds (0, 0, (int) (150.5f * c.scale), c.height);
 
-        RecordingContext recording (logo.getLocalBounds());
-        juce::Graphics g (recording);
-        logo.paint (g);
-
-        ASSERT_FALSE (recording.fills.empty());
-        const auto mark = recording.fills.front();
+        const auto recording = recordPaint (logo);
+        ASSERT_FALSE (recording->fills.empty());
+        const auto mark = recording->fills.front();
         EXPECT_EQ (mark.getColour(), Logo::markColour);
 
         // Scaled proportionally: it fills the box in one direction and is centred in the other.
@@ -330,7 +321,7 @@ TEST (Logo, MarkFitsItsBoxAndNamesStandOnTheirBaselines)
         EXPECT_NEAR (b.getCentreX(), c.box.getCentreX(), 0.5f);
         EXPECT_NEAR (b.getCentreY(), c.box.getCentreY(), 0.5f);
 
-        const auto runs = recording.getTextRuns();
+        const auto runs = recording->getTextRuns();
         ASSERT_EQ (runs.size(), 4u);
 
         const struct
