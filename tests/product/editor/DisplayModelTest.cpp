@@ -81,8 +81,8 @@ TEST (PlotDataPacking, PacksFixedPointWithNineFractionalBitsAndClamps)
 // A layer set up as the display's analyser layers are, on a 400 × 300 plot.
 struct PlotWithLayer  : public ::testing::Test
 {
+    PlotLayer layer;     // outlives the plot that draws it
     TestPlot plot;
-    PlotLayer layer;
 
     void SetUp() override
     {

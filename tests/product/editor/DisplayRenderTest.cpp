@@ -314,8 +314,8 @@ TEST_F (RenderedDisplay, HandleIsDrawnAtItsPositionAndSelectedHandlesOnTop)
 
 TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)
 {
+    PlotLayer layer;     // outlives the plot that draws it
     TestPlot plot;
-    PlotLayer layer;
     layer.setRange (-100.0f, 0.0f, 20.0f, 20000.0f);
     layer.setCentred (false);
     layer.setInverted (true);
