@@ -1,8 +1,9 @@
 #include "framework/editor/WQXDialog.h"
 
-WQXDialog::WQXDialog (const juce::String& title, std::unique_ptr<WindowOverlay> overlay, float initialScale)
+WQXDialog::WQXDialog (const juce::String& title, std::unique_ptr<WindowOverlay>&& overlayToShow, float initialScale)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeeeu), closeButton, false)
 {
+    std::unique_ptr<WindowOverlay> overlay (std::move (overlayToShow));
     setResizable (false, false);
 
     setScale (initialScale);
@@ -16,7 +17,7 @@ WQXDialog::WQXDialog (const juce::String& title, std::unique_ptr<WindowOverlay> 
     setDropShadowEnabled (true);
     setOpaque (true);
 
-    // Added only now, so that the native window is made once, with the final flags.
+    // On the desktop only once its flags are final.
     addToDesktop();
 
     setAlwaysOnTop (true);

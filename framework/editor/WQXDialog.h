@@ -23,8 +23,9 @@ public:
         virtual void dialogClosed (WQXDialog* dialog) = 0;
     };
 
-    // Shows the overlay at the scale, centred on the screen, and enters the modal state.
-    WQXDialog (const juce::String& title, std::unique_ptr<WindowOverlay> overlay, float scale);
+    // Shows the overlay at the scale, centred on the screen, and enters the modal state. The
+    // overlay is taken over inside, so the title may be the overlay's own.
+    WQXDialog (const juce::String& title, std::unique_ptr<WindowOverlay>&& overlay, float scale);
     ~WQXDialog() override;
 
     // The title bar's height follows the scale (30, 38 and 45 pixels); the overlay keeps its
