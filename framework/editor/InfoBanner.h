@@ -18,7 +18,7 @@ public:
     void setScale (float newScale) override;
 
     // The banner's fill: each of red, green and blue two thirds of the way to white, computed in
-    // single precision as the banner has always been painted; alpha unchanged.
+    // single precision (in double precision black would give 169, not 170); alpha unchanged.
     static juce::Colour lightened (juce::Colour colour) noexcept;
 
     void resized() override;
