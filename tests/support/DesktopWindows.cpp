@@ -1,6 +1,7 @@
 #include "support/DesktopWindows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace testing_support
@@ -19,6 +20,16 @@ namespace testing_support
             XSetErrorHandler (ignoreXError);
             return true;
         }();
+
+        // One connection for the rest of the process. A bare X server resets, forgetting every
+        // atom made on it, whenever its last client leaves: a connection opened and closed before
+        // the framework has connected could make it do so while atoms are being prepared.
+        Display* getDisplay()
+        {
+            juce::ignoreUnused (xlibPrepared);
+            static Display* const display = XOpenDisplay (nullptr);
+            return display;
+        }
 
         // Reads an X image into an opaque juce image, whatever the server's channel layout.
         juce::Image toImage (XImage& captured, int width, int height)
@@ -55,56 +66,91 @@ namespace testing_support
             return image;
         }
 
-        struct DisplayConnection
+        juce::Image capture (Drawable drawable, int x, int y, int width, int height)
         {
-            DisplayConnection() : display (XOpenDisplay (nullptr)) {}
-            ~DisplayConnection()
+            auto* display = getDisplay();
+
+            if (display == nullptr || width <= 0 || height <= 0)
+                return {};
+
+            XSync (display, False);
+            juce::Image result;
+
+            if (auto* captured = XGetImage (display, drawable, x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap))
             {
-                if (display != nullptr)
-                    XCloseDisplay (display);
+                result = toImage (*captured, width, height);
+                XDestroyImage (captured);
             }
 
-            Display* display;
-        };
+            return result;
+        }
     }
 
     bool hasDisplay()
     {
-        return DisplayConnection().display != nullptr;
+        return getDisplay() != nullptr;
     }
 
     void allowWindowsWithoutWindowManager()
     {
-        juce::ignoreUnused (xlibPrepared);
         XSetErrorHandler (ignoreXError);
+
+        if (auto* display = getDisplay())
+            for (const auto* name : { "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE" })
+                XInternAtom (display, name, False);
+    }
+
+    juce::StringArray getWindowStates (void* nativeWindowHandle)
+    {
+        auto* display = getDisplay();
+        juce::StringArray names;
+
+        if (display == nullptr || nativeWindowHandle == nullptr)
+            return names;
+
+        const auto stateAtom = XInternAtom (display, "_NET_WM_STATE", True);
+
+        if (stateAtom == None)
+            return names;
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, reinterpret_cast<Window> (nativeWindowHandle), stateAtom, 0, 64, False, XA_ATOM,
+                                &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            const auto* atoms = reinterpret_cast<const Atom*> (data);
+
+            for (unsigned long i = 0; i < count; ++i)
+                if (auto* name = XGetAtomName (display, atoms[i]))
+                {
+                    names.add (name);
+                    XFree (name);
+                }
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        return names;
     }
 
     juce::Image captureScreen (juce::Rectangle<int> area)
     {
-        DisplayConnection connection;
+        auto* display = getDisplay();
 
-        if (connection.display == nullptr || area.isEmpty())
+        if (display == nullptr)
             return {};
 
-        auto* display = connection.display;
-        XSync (display, False);
-
-        auto* captured = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                    static_cast<unsigned int> (area.getWidth()), static_cast<unsigned int> (area.getHeight()),
-                                    AllPlanes, ZPixmap);
-
-        if (captured == nullptr)
-            return {};
-
-        auto image = toImage (*captured, area.getWidth(), area.getHeight());
-        XDestroyImage (captured);
-        return image;
+        return capture (DefaultRootWindow (display), area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
     DesktopWindow::DesktopWindow (juce::Component& c, int width, int height)
         : content (c)
     {
-        juce::ignoreUnused (xlibPrepared);
         content.setBounds (0, 0, width, height);
         content.addToDesktop (0);
         content.setVisible (true);
@@ -117,22 +163,6 @@ namespace testing_support
 
     juce::Image DesktopWindow::grab() const
     {
-        DisplayConnection connection;
-
-        if (connection.display == nullptr)
-            return {};
-
-        const auto window = (Window) content.getWindowHandle();
-        const int w = content.getWidth();
-        const int h = content.getHeight();
-        juce::Image result;
-
-        if (auto* captured = XGetImage (connection.display, window, 0, 0, (unsigned int) w, (unsigned int) h, AllPlanes, ZPixmap))
-        {
-            result = toImage (*captured, w, h);
-            XDestroyImage (captured);
-        }
-
-        return result;
+        return capture ((Window) content.getWindowHandle(), 0, 0, content.getWidth(), content.getHeight());
     }
 }

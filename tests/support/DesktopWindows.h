@@ -11,8 +11,14 @@ namespace testing_support
     // atoms the framework only looks up may not exist, and Xlib's default handler would end the
     // process on the first error about them. Linking this file already installs a handler that
     // ignores X errors before main, and makes Xlib thread-safe (an OpenGL rendering thread shares
-    // the connection); calling this again is harmless.
+    // the connection). This also makes the window-state atoms exist so that the framework records
+    // a window's states as it does for a window manager (see getWindowStates). Call it before the
+    // first window; harmless when called again.
     void allowWindowsWithoutWindowManager();
+
+    // The names of the states the X server holds for a desktop window (its _NET_WM_STATE atoms,
+    // which a window manager reads, such as "_NET_WM_STATE_SKIP_TASKBAR").
+    juce::StringArray getWindowStates (void* nativeWindowHandle);
 
     // What the X server shows in an area of the screen, child windows included; an invalid image
     // when there is no display.
