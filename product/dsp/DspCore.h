@@ -17,7 +17,7 @@
 // the output gain, the equal-loudness trim of the bypassed signal and the bypass crossfade.
 //
 // Processor is the band processor; a test can put a stand-in with the same prepare, reset,
-// process and getLatencySamples there to check the oversampling path alone.
+// process, getLatencySamples and invalidateCurves there to check the oversampling path alone.
 //
 // Everything that allocates happens in the constructor and in prepare; processBlock works on
 // stack buffers. All calls come under the processor's callback lock, settings between blocks.
@@ -79,7 +79,7 @@ public:
     void setOutputGain (double gain) noexcept
     {
         outputGain = gain;
-        bandProcessor.curvesChanged = true;
+        bandProcessor.invalidateCurves();
     }
 
     void setEqualLoudnessBypass (bool enabled) noexcept { equalLoudness.enabled = enabled; }

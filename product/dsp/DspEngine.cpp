@@ -183,7 +183,7 @@ bool DspEngine::setChannelMode (int newMode) noexcept
 
     const int oldMode = mode;
     mode = newMode;
-    stereoCore.getBandProcessor().stereoLink = newMode == stereo;
+    stereoCore.getBandProcessor().setStereoLink (newMode == stereo);
     return usesStereoCore (oldMode) != usesStereoCore (newMode);
 }
 
@@ -244,8 +244,8 @@ void DspEngine::setSoloDelta (int band, bool shouldSolo, bool shouldDelta) noexc
     forBothCores ([&] (auto& core)
     {
         auto& processor = core.getBandProcessor();
-        processor.soloMask = shouldSolo && ! shouldDelta ? (1u << band) : 0u;
-        processor.selectedBand = band;
+        processor.setSoloBand (shouldSolo && ! shouldDelta ? band : -1);
+        processor.setSelectedBand (band);
         core.setDelta (shouldDelta);
         core.setSolo (shouldSolo);
     });
@@ -276,17 +276,17 @@ void DspEngine::setQuality (int quality) noexcept
 
 void DspEngine::setStateVersionFlag (int flag) noexcept
 {
-    forBothCores ([flag] (auto& core) { core.getBandProcessor().scaleHarmonicsByGain.store (flag, std::memory_order_relaxed); });
+    forBothCores ([flag] (auto& core) { core.getBandProcessor().setHarmonicsScaledByGain (flag != 0); });
 }
 
 int DspEngine::getStateVersionFlag() const noexcept
 {
-    return stereoCore.getBandProcessor().scaleHarmonicsByGain.load (std::memory_order_relaxed);
+    return stereoCore.getBandProcessor().areHarmonicsScaledByGain() ? 1 : 0;
 }
 
 void DspEngine::requestCurves() noexcept
 {
-    forBothCores ([] (auto& core) { core.getBandProcessor().curvesChanged = true; });
+    forBothCores ([] (auto& core) { core.getBandProcessor().invalidateCurves(); });
 }
 
 //==============================================================================
