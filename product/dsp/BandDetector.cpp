@@ -1,5 +1,7 @@
 #include "product/dsp/BandDetector.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,6 +104,7 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
 template <typename T>
 void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
 {
+    jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
     ScratchBuffer<T, SampleBlock<T>::capacity> region[numRegions];
 
     // The split: the input high-pass, then from the top each crossover's high band is a region

@@ -1,5 +1,7 @@
 #include "product/dsp/BandProcessor.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -211,6 +213,8 @@ template <typename T>
 void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& detector) noexcept
 {
     const int n = block.count;
+    jassert (n >= 0 && n <= Block::maxFrames && detector.count == n);
+    jassert (configuration.sampleRate > 0.0);   // prepared
 
     // Copied before the block changes: the detector may be the block itself.
     Buffer tilted, referenceEnergy;

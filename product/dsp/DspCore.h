@@ -43,7 +43,8 @@ public:
     // Analysers at the host rate with 5 Hz resolution; called by prepare.
     static constexpr double analyserResolutionHz = 5.0;
 
-    // In place; block.count at most 32. The sidechain is read only when externalSidechain is set.
+    // In place; block.count at most 32, only after prepare. The sidechain is read only when
+    // externalSidechain is set.
     void processBlock (SampleBlock<T>& block, const SampleBlock<T>& sidechain, bool hostBypassed,
                        bool skipAnalysers, bool externalSidechain) noexcept;
 
@@ -295,6 +296,9 @@ template <typename T, typename Processor>
 void DspCore<T, Processor>::processBlock (Block& block, const Block& sidechain, bool hostBypassed,
                                           bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= maxBlockSize);
+    jassert (analyserSampleRate > 0.0);   // prepared
+
     if (! skipAnalysers)
     {
         inputAnalyser.pushBlock (block);

@@ -59,12 +59,15 @@ void DspEngine::reset() noexcept
 void DspEngine::processMonoBlock (SampleBlock<double>& block, const SampleBlock<double>& sidechain, bool hostBypassed,
                                   bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= SampleBlock<double>::maxFrames);
     monoCore.processBlock (block, sidechain, hostBypassed, skipAnalysers, externalSidechain);
 }
 
 void DspEngine::processBlock (SampleBlock<S_Sample>& block, const SampleBlock<S_Sample>& sidechain, bool hostBypassed,
                               bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= SampleBlock<S_Sample>::maxFrames);
+
     switch (mode)
     {
         case stereo:

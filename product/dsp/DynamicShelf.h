@@ -2,6 +2,8 @@
 
 #include "product/dsp/AnalogFilter.h"
 
+#include <juce_core/juce_core.h>
+
 // Four component filters over one denominator that always run; only their weights follow the
 // gain g per sample (u = g^(1/3)), so a gain that changes every sample disturbs no filter state.
 // The low-shelf weights are g F0 + u^2 F1 + u F2 + F3, the high-shelf ones F0 + u F1 + u^2 F2 + g F3.
@@ -30,6 +32,7 @@ struct GainWeightedFilter
 
     void process (T* samples, int n, const T* gain) noexcept
     {
+        jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
