@@ -244,8 +244,8 @@ TEST_F (HelpFileTest, UsableFilesParse)
         { "plain", R"({ "help": { "sc": { "title": "Sidechain" } } })" },
         { "byte-order mark", "\xef\xbb\xbf" R"({ "help": { "sc": { "title": "Sidechain" } } })" },
         { "trailing blanks", "{ \"help\": { \"sc\": { \"title\": \"Sidechain\" } } } \r\n\t " },
-        { "brackets in strings do not nest", "{ \"help\": { \"sc\": { \"title\": \"Sidechain\", \"description\": \"" + nested (200)
-                                               + "\\\" {'[\" } } }" },
+        { "brackets in strings do not nest", "{ \"help\": { \"sc\": { \"title\": \"Sidechain\", \"description\": \"a \\\" "
+                                               + nested (200) + " {'[\" } } }" },
         { "nested to the limit", "{ \"help\": { \"sc\": { \"title\": \"Sidechain\", \"deep\": " + nested (maxHelpFileNesting - 3) + " } } }" },
         { "exactly the largest size", paddedTo (static_cast<size_t> (maxHelpFileBytes)) },
     };
@@ -274,6 +274,8 @@ TEST_F (HelpFileTest, UnusableFilesFailWithAMessageAndGiveNothing)
         { "too large", paddedTo (static_cast<size_t> (maxHelpFileBytes) + 1) },
         { "nested one too deep", "{ \"help\": " + nested (maxHelpFileNesting) + " }" },
         { "nested deeply enough to exhaust the stack", nested (500000) },
+        { "nested after a quote inside a string", "[ '\"', " + nested (100) + ", \"\" ]" },
+        { "nested after an apostrophe inside a string", "[ \"'\", " + nested (100) + ", '' ]" },
         { "overlong UTF-8", "{ \"help\": \"\xc0\xaf\" }" },
         { "a zero byte", std::string ("{ \"help\": \"a\0b\" }", 17) },
         { "UTF-16", std::string ("\xff\xfe{\0}\0", 6) },
