@@ -45,7 +45,11 @@ public:
     // the mouse are forgotten, as the targets move with the new layout.
     void resized() override;
 
-    // One step of following the mouse (see the .cpp for the steps).
+    // One step of following the mouse, every tickMs. While the editor's window is active: a
+    // click or wheel move hides the tip; a tip appears once the mouse has stayed over a target
+    // for more than five ticks (the seventh tick), or at once when the previous tip went away
+    // fewer than three ticks ago; while a tip is up it follows the mouse to the next target at
+    // once; leaving every target, or entering one with a button held, hides it and starts over.
     void timerCallback() override;
 
     const DynamicHelpTip& getTip() const noexcept           { return tip; }

@@ -174,33 +174,34 @@ TEST_F (DynamicHelpOverlayTest, ClickOrWheelHidesTheTipUntilAnotherTarget)
     }
 }
 
-TEST_F (DynamicHelpOverlayTest, EnteringATargetWhileDraggingShowsNothingAndStartsOver)
+TEST_F (DynamicHelpOverlayTest, DraggingIntoATargetOrAnotherActiveWindowHidesTheTipAndStartsOver)
 {
-    showTipOverA();
+    for (const bool dragging : { true, false })
+    {
+        SCOPED_TRACE (dragging ? "dragging into another target" : "another window active");
+        showTipOverA();
 
-    desktop.buttonDown = true;
-    moveTo (c);
-    tick();
-    EXPECT_FALSE (tipShown());
-    EXPECT_EQ (overlay->getHoveredTarget(), -1);
-    EXPECT_EQ (overlay->getShownTarget(), -1);
+        if (dragging)
+        {
+            desktop.buttonDown = true;
+            moveTo (c);
+        }
+        else
+        {
+            desktop.windowActive = false;
+        }
 
-    tick (10);
-    EXPECT_FALSE (tipShown());
-}
+        tick();
+        EXPECT_FALSE (tipShown());
+        EXPECT_EQ (overlay->getHoveredTarget(), -1);
+        EXPECT_EQ (overlay->getShownTarget(), -1);
 
-TEST_F (DynamicHelpOverlayTest, AnotherActiveWindowHidesTheTipAtTheNextTick)
-{
-    showTipOverA();
+        tick (10);
+        EXPECT_FALSE (tipShown());
 
-    desktop.windowActive = false;
-    tick();
-    EXPECT_FALSE (tipShown());
-    EXPECT_EQ (overlay->getHoveredTarget(), -1);
-    EXPECT_EQ (overlay->getShownTarget(), -1);
-
-    tick (10);
-    EXPECT_FALSE (tipShown());
+        desktop.buttonDown = false;
+        desktop.windowActive = true;
+    }
 }
 
 TEST_F (DynamicHelpOverlayTest, OverlappingTargetsTheFirstRegisteredWins)

@@ -24,6 +24,14 @@ namespace
             ASSERT_EQ (controller.getCurrentPresetName(), "Bright");
         }
 
+        std::unique_ptr<AddUserPresetOverlay> makeNamingOverlay (bool overwrite)
+        {
+            if (overwrite)
+                return std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller);
+
+            return std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller);
+        }
+
         processor_test::TestProcessor processor;
         ParamController& controller = processor.getParamController();
     };
@@ -137,12 +145,7 @@ TEST_F (PresetOverlaysTest, ConfirmingReportsTheTrimmedNameThenAsksToClose)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.action + juce::String (c.byReturnKey ? " by return" : " by button"));
-        std::unique_ptr<AddUserPresetOverlay> overlay;
-
-        if (c.overwrite)
-            overlay = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller);
-        else
-            overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller);
+        const auto overlay = makeNamingOverlay (c.overwrite);
 
         OverlayMessages messages (*overlay);
         juce::String nameDuringAction;
@@ -188,12 +191,7 @@ TEST_F (PresetOverlaysTest, ReturnKeyConfirmsOnlyWhatTheConfirmButtonWould)
     for (const auto& c : refused)
     {
         SCOPED_TRACE (c.typed);
-        std::unique_ptr<AddUserPresetOverlay> overlay;
-
-        if (c.overwrite)
-            overlay = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller);
-        else
-            overlay = std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller);
+        const auto overlay = makeNamingOverlay (c.overwrite);
 
         OverlayMessages messages (*overlay);
         auto& field = textFieldOf (*overlay);

@@ -24,6 +24,12 @@ namespace
         juce::TextEditor& codeField()   { return textFieldOf (overlay, 0); }
         juce::TextEditor& nameField()   { return textFieldOf (overlay, 1); }
 
+        void press (const juce::String& buttonText)
+        {
+            buttonWithText (overlay, buttonText).triggerClick();
+            EXPECT_TRUE (deliverPostedMessages());
+        }
+
         SharePresetOverlay overlay { "SHARE PRESET" };
     };
 
@@ -114,8 +120,7 @@ TEST (SharePresetOverlayTest, CopyHighlightsTheCodeAndPutsItOnTheClipboard)
     OverlayMessages messages (shared.overlay);
     typeInto (shared.nameField(), "Kick");
 
-    buttonWithText (shared.overlay, "Copy to Clipboard").triggerClick();
-    EXPECT_TRUE (deliverPostedMessages());
+    shared.press ("Copy to Clipboard");
 
     EXPECT_EQ (desktop.clipboard, "<WQXVelunor _preset_name=\"Kick\" a=\"1\" b=\"2\"/>");
     EXPECT_EQ (shared.codeField().getHighlightedRegion(), juce::Range<int> (0, shared.codeField().getTotalNumChars()));
@@ -129,8 +134,7 @@ TEST (SharePresetOverlayTest, MailCarriesTheSubjectAndTheCodeInItsBody)
     OverlayMessages messages (shared.overlay);
     typeInto (shared.nameField(), "Kick 2");
 
-    buttonWithText (shared.overlay, "Share via e-mail").triggerClick();
-    EXPECT_TRUE (deliverPostedMessages());
+    shared.press ("Share via e-mail");
 
     ASSERT_EQ (desktop.openedLinks.size(), 1u);
     const auto link = desktop.openedLinks[0].toStdString();
@@ -164,8 +168,7 @@ TEST (SharePresetOverlayTest, ALinkTooLongForMailProgramsAlsoPutsTheCodeOnTheCli
     SharedOverlay shared (code);
     ASSERT_GT (shared.overlay.getMailLink().toString (true).length(), SharePresetOverlay::maxFullMailLinkLength);
 
-    buttonWithText (shared.overlay, "Share via e-mail").triggerClick();
-    EXPECT_TRUE (deliverPostedMessages());
+    shared.press ("Share via e-mail");
 
     EXPECT_EQ (desktop.openedLinks.size(), 1u);
     EXPECT_EQ (desktop.clipboard, code);
