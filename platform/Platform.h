@@ -29,4 +29,8 @@ namespace platform
 
     // Monotonic millisecond counter; wraps after about 49.7 days like the system's own.
     std::uint32_t millisecondCounter();
+
+    // Whether the top-level window holding this native window (a plug-in editor's window sits
+    // inside the host's) is the one the user works in now. Systems that cannot tell say true.
+    bool isWindowInForeground (void* nativeWindowHandle);
 }

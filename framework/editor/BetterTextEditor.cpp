@@ -7,6 +7,11 @@ BetterTextEditor::BetterTextEditor (const juce::String& name)
 
 BetterTextEditor::~BetterTextEditor() = default;
 
+void BetterTextEditor::restrictToNames()
+{
+    setInputRestrictions (maxNameLength, nameCharacters);
+}
+
 void BetterTextEditor::focusGained (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);

@@ -11,6 +11,14 @@ public:
     explicit BetterTextEditor (const juce::String& name);
     ~BetterTextEditor() override;
 
+    // The names users give presets and instances: at most maxNameLength characters, all from
+    // nameCharacters (none of which needs escaping in XML); other keystrokes are ignored.
+    void restrictToNames();
+
+    static constexpr int maxNameLength = 32;
+    static constexpr const char* nameCharacters
+        = "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
+
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
 

@@ -86,4 +86,10 @@ namespace platform
                       + static_cast<std::uint64_t> (now.tv_nsec / 1000000);
         return static_cast<std::uint32_t> (ms);
     }
+
+    bool isWindowInForeground (void*)
+    {
+        // Window managers differ too much to ask; the caller's features stay available.
+        return true;
+    }
 }

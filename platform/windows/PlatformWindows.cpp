@@ -77,4 +77,14 @@ namespace platform
     {
         return static_cast<std::uint32_t> (timeGetTime());
     }
+
+    bool isWindowInForeground (void* nativeWindowHandle)
+    {
+        const HWND foreground = GetForegroundWindow();
+
+        if (nativeWindowHandle == nullptr || foreground == nullptr)
+            return false;
+
+        return GetAncestor (static_cast<HWND> (nativeWindowHandle), GA_ROOT) == GetAncestor (foreground, GA_ROOT);
+    }
 }

@@ -1,0 +1,84 @@
+#include "framework/editor/DesktopServices.h"
+
+#include "platform/Platform.h"
+
+namespace
+{
+    DesktopServices* replacementInstance = nullptr;
+}
+
+DesktopServices::DesktopServices() = default;
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::copyTextToClipboard (const juce::String& text)
+{
+    juce::SystemClipboard::copyTextToClipboard (text);
+}
+
+bool DesktopServices::openLink (const juce::URL& url)
+{
+    return url.launchInDefaultBrowser();
+}
+
+void DesktopServices::showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::NoIcon)
+                                      .withTitle (title)
+                                      .withMessage (message)
+                                      .withButton (buttonText),
+                                  nullptr);
+}
+
+bool DesktopServices::isWindowActive (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr && platform::isWindowInForeground (peer->getNativeHandle());
+}
+
+juce::Point<int> DesktopServices::getMouseScreenPosition()
+{
+    return juce::Desktop::getMousePosition();
+}
+
+bool DesktopServices::isMouseButtonDown()
+{
+    return juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+}
+
+int DesktopServices::getMouseClickCount()
+{
+    return juce::Desktop::getInstance().getMouseButtonClickCounter();
+}
+
+int DesktopServices::getMouseWheelCount()
+{
+    return juce::Desktop::getInstance().getMouseWheelMoveCounter();
+}
+
+juce::Array<juce::Rectangle<int>> DesktopServices::getDisplayUserAreas()
+{
+    juce::Array<juce::Rectangle<int>> areas;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        areas.add (display.userArea);
+
+    return areas;
+}
+
+DesktopServices& DesktopServices::get()
+{
+    static DesktopServices system;
+    return replacementInstance != nullptr ? *replacementInstance : system;
+}
+
+DesktopServices::ScopedReplacement::ScopedReplacement (DesktopServices& replacement)
+    : previous (replacementInstance)
+{
+    replacementInstance = &replacement;
+}
+
+DesktopServices::ScopedReplacement::~ScopedReplacement()
+{
+    replacementInstance = previous;
+}
