@@ -10,12 +10,6 @@
 #include <cstring>
 #include <limits>
 
-std::set<QuorvaneAudioProcessor*> instanceRegistry;
-juce::CriticalSection instanceRegistryLock;
-
-std::atomic<bool> aaxForceOldStepMode { false };
-std::atomic<bool> aaxUseLegacyPluginId { false };
-
 namespace
 {
     constexpr int chunkSamples = 32;

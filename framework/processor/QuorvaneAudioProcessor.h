@@ -6,6 +6,7 @@
 #include "framework/processor/HandoverPoller.h"
 #include "framework/processor/HostState.h"
 #include "framework/processor/ParamController.h"
+#include "framework/processor/ProcessWideState.h"
 #include "framework/processor/QuorvaneAudioPlayHead.h"
 #include "framework/processor/ReaperConnection.h"
 
@@ -15,21 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
-
-class QuorvaneAudioProcessor;
-
-// Every live processor of this module, from the end of its construction to the start of its
-// destruction, and the lock that guards the set and every instance's name.
-// Lock order: instanceRegistryLock -> the embedded fonts' lock -> configLock.
-extern std::set<QuorvaneAudioProcessor*> instanceRegistry;
-extern juce::CriticalSection instanceRegistryLock;
-
-// The AAX module's compatibility options, read from the settings file by every processor made
-// by the AAX wrapper: report stepped parameters as continuous; register the legacy identifier.
-extern std::atomic<bool> aaxForceOldStepMode;
-extern std::atomic<bool> aaxUseLegacyPluginId;
 
 //==============================================================================
 // The maker's audio-processor base. It owns the parameter coordinator (and through it the
@@ -282,7 +269,7 @@ private:
     std::atomic<size_t> nextAudioThreadSlot { 0 };
 
     // Handed over by audio threads. handoverLock serialises the threads that apply or drop a
-    // waiting program (never an audio thread); lock order: handoverLock -> the controller's lock.
+    // waiting program (never an audio thread); its place in the lock order: ProcessWideState.h.
     DeferredProgramChange deferredProgram;
     std::atomic<bool> latencyPending { false };
     juce::CriticalSection handoverLock;
