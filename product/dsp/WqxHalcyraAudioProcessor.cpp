@@ -472,14 +472,14 @@ juce::var WqxHalcyraAudioProcessor::getData (int id)
 {
     switch (id)
     {
-        case 0:  return monoPath.load();
-        case 1:  return lastBypassed.load();
-        case 2:  return false;
-        case 3:  return sidechainPresent.load();
-        case 4:  return takeSpectrum (false);
-        case 5:  return takeSpectrum (true);
+        case EditorDataSlot::monoPath:          return monoPath.load();
+        case EditorDataSlot::hostBypassed:      return lastBypassed.load();
+        case EditorDataSlot::reserved:          return false;
+        case EditorDataSlot::sidechainPresent:  return sidechainPresent.load();
+        case EditorDataSlot::inputSpectrum:     return takeSpectrum (false);
+        case EditorDataSlot::sidechainSpectrum: return takeSpectrum (true);
 
-        case 6:
+        case EditorDataSlot::bandCurves:
         {
             if (! engine.takeCurvesChanged())
                 return {};
@@ -489,14 +489,14 @@ juce::var WqxHalcyraAudioProcessor::getData (int id)
             return curves.toVar();
         }
 
-        case 7:  return engine.getSelectedBandGain();
-        case 8:  return engine.getEqualLoudnessGainDb();
-        default: return {};
+        case EditorDataSlot::selectedBandGain:  return engine.getSelectedBandGain();
+        case EditorDataSlot::equalLoudnessGain: return engine.getEqualLoudnessGainDb();
+        default:                                return {};
     }
 }
 
 void WqxHalcyraAudioProcessor::setData (int id, const juce::var&)
 {
-    if (id == 0)
+    if (id == EditorDataSlot::curvesRequest)
         engine.requestCurves();
 }

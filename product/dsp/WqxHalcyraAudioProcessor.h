@@ -8,6 +8,31 @@
 #include <cstdint>
 #include <vector>
 
+// The editor's data slots (getData; a void answer means nothing new).
+namespace EditorDataSlot
+{
+    enum Id
+    {
+        monoPath = 0,       // bool   the last block took the mono path
+        hostBypassed,       // bool   the last block was bypassed by the host
+        reserved,           // bool   always false
+        sidechainPresent,   // bool   a sidechain input is connected
+        inputSpectrum,      // array  the input spectrum (SpectrumFrame as doubles), only when a new frame exists
+        sidechainSpectrum,  // array  the sidechain spectrum, the same way
+        bandCurves,         // array  [detector curve, response curve] (BandCurves::toVar), only after a change
+        selectedBandGain,   // double the selected band's current gain, linear
+        equalLoudnessGain,  // double the equal-loudness gain in dB
+        count
+    };
+
+    // The editor's one control (setData on slot 0, sendControl's slot; any value): the next
+    // bandCurves request returns the curves even when they did not change.
+    constexpr int curvesRequest = 0;
+}
+
+static_assert (EditorDataSlot::count == DataInterface::numSlots);
+
+//==============================================================================
 // The product's audio processor: the 52 parameters with the factory presets, the engine, the
 // chunk-wise processing of host blocks, the dispatch of parameter changes to the engine, the
 // editor's data slots and the migration of states written by older versions.
@@ -15,18 +40,6 @@
 // Buses: "Input" and "Output" (mono with mono, or stereo with stereo) and an optional
 // "Sidechain" (disabled, mono or stereo). A mono main input runs the mono core directly; a
 // stereo one runs the engine's channel-mode routing.
-//
-// Data slots for the editor (getData; a void answer means nothing new):
-//   0 bool   the last block took the mono path
-//   1 bool   the last block was bypassed by the host
-//   2 bool   reserved, always false
-//   3 bool   a sidechain input is connected
-//   4 array  the input spectrum (SpectrumFrame as doubles), only when a new frame exists
-//   5 array  the sidechain spectrum, the same way
-//   6 array  [detector curve, response curve] (BandCurves::toVar), only after a change
-//   7 double the selected band's current gain, linear
-//   8 double the equal-loudness gain in dB
-// setData with id 0 (any value) makes the next slot 6 request return the curves.
 class WqxHalcyraAudioProcessor  : public QuorvaneAudioProcessor
 {
 public:
@@ -50,6 +63,7 @@ public:
     void parameterChanged (int index) override;
     void stateRestored (const juce::XmlElement* state) override;
 
+    // The editor's data slots and control (EditorDataSlot).
     juce::var getData (int id) override;
     void setData (int id, const juce::var& value) override;
 
