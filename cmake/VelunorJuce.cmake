@@ -1,10 +1,6 @@
 # The JUCE modules are compiled once, into velunor_juce, and every library, test and plug-in
-# module links that one copy.
-
-set(VELUNOR_PRODUCT_NAME "WQX Velunor")
-set(VELUNOR_COMPANY_NAME "Quorvane")
-set(VELUNOR_PLUGIN_CODE "Wq75")
-set(VELUNOR_MANUFACTURER_CODE "Wqxl")
+# module links that one copy. The product identity and VELUNOR_FORMATS come from the top-level
+# CMakeLists.txt.
 
 function(_velunor_fourcc text out_var)
     string(HEX "${text}" hex)
@@ -87,18 +83,20 @@ target_link_libraries(velunor_juce
         juce::juce_opengl
         juce::juce_recommended_config_flags)
 
-# The framework's own sources see the build flags of the shared code: every plug-in format
-# this tree can build here, no standalone application.
+# The framework's own sources see the build flags of the shared code: every format in
+# VELUNOR_FORMATS, no standalone application.
+set(_velunor_format_flags)
+foreach(kind AU AUv3 AAX LV2 Standalone Unity VST VST3)
+    if(kind IN_LIST VELUNOR_FORMATS)
+        list(APPEND _velunor_format_flags JucePlugin_Build_${kind}=1)
+    else()
+        list(APPEND _velunor_format_flags JucePlugin_Build_${kind}=0)
+    endif()
+endforeach()
+
 target_compile_definitions(velunor_juce
     PRIVATE
-        JucePlugin_Build_VST=1
-        JucePlugin_Build_VST3=1
-        JucePlugin_Build_AU=0
-        JucePlugin_Build_AUv3=0
-        JucePlugin_Build_AAX=0
-        JucePlugin_Build_Standalone=0
-        JucePlugin_Build_Unity=0
-        JucePlugin_Build_LV2=0
+        ${_velunor_format_flags}
         JUCE_SHARED_CODE=1
     PUBLIC
         ${VELUNOR_JUCE_DEFINITIONS}

@@ -27,13 +27,17 @@ namespace
 }
 
 //==============================================================================
-QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
+QuorvaneAudioProcessor::QuorvaneAudioProcessor (const ProductIdentity& identity,
+                                                ParamManager* manager,
                                                 const std::vector<DataSlotDescriptor>& descriptors,
                                                 const BusesProperties& buses,
                                                 const std::vector<int>& hostOrder)
     : juce::AudioProcessor (buses),
       DataInterface (getCallbackLock(), descriptors),
-      paramController (manager, juce::String (productName) + ".conf"),
+      productName (identity.name),
+      version (identity.version),
+      stateTag (identity.stateTag),
+      paramController (manager, identity.settingsFileName),
       playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr)),
       deferredProgram (paramController.getNumParameters())
 {
@@ -752,7 +756,7 @@ bool QuorvaneAudioProcessor::isNameTakenByOther (const juce::String& name) const
 
 bool QuorvaneAudioProcessor::chooseUniqueName (const juce::String& name)
 {
-    const auto base = name.isEmpty() ? juce::String (productName) : name;
+    const auto base = name.isEmpty() ? productName : name;
 
     for (int n = 1; n <= maxNameNumber; ++n)
     {
@@ -833,7 +837,7 @@ void QuorvaneAudioProcessor::updateReaperInstanceName()
     const juce::ScopedLock sl (instanceRegistryLock);
 
     if (automaticNaming)
-        chooseUniqueName (juce::String (productName) + " \"" + hostName + "\"");
+        chooseUniqueName (productName + " \"" + hostName + "\"");
 }
 
 void QuorvaneAudioProcessor::updateTrackProperties (const TrackProperties& properties)

@@ -7,6 +7,7 @@
 #include "framework/processor/HostState.h"
 #include "framework/processor/ParamController.h"
 #include "framework/processor/ProcessWideState.h"
+#include "framework/processor/ProductIdentity.h"
 #include "framework/processor/QuorvaneAudioPlayHead.h"
 #include "framework/processor/ReaperConnection.h"
 
@@ -33,9 +34,9 @@
 // change and the host's notice of a new latency, it hands over through atomics that the message
 // thread polls; what the host sends takes effect in the order it was sent all the same.
 //
-// The product derives from it and overrides prepareToPlay (calling this one first),
-// processDoubleBlock, parameterChanged, getData/setData, createEditor, getTailLengthSeconds,
-// isBusesLayoutSupported and, for state migration, stateRestored.
+// The product derives from it, hands it the product's identity, and overrides prepareToPlay
+// (calling this one first), processDoubleBlock, parameterChanged, getData/setData, createEditor,
+// getTailLengthSeconds, isBusesLayoutSupported and, for state migration, stateRestored.
 class QuorvaneAudioProcessor  : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,
@@ -48,7 +49,8 @@ public:
 
     // manager (owned from here on) holds every parameter and the factory presets; hostOrder
     // lists the parameter shown in each host slot, empty for the parameters' own order.
-    QuorvaneAudioProcessor (ParamManager* manager,
+    QuorvaneAudioProcessor (const ProductIdentity& identity,
+                            ParamManager* manager,
                             const std::vector<DataSlotDescriptor>& descriptors,
                             const BusesProperties& buses,
                             const std::vector<int>& hostOrder = {});
@@ -152,9 +154,9 @@ public:
     //==============================================================================
     // Instance names, unique among the live instances.
 
-    // unique: the name (or "WQX Velunor" when empty) with " (n)" of the first number no other
-    // instance has. Otherwise the exact name when free; a taken name ending in a digit after a
-    // blank is retried as the text before that blank with a number; anything else is refused.
+    // unique: the name (or the product's name when empty) with " (n)" of the first number no
+    // other instance has. Otherwise the exact name when free; a taken name ending in a digit after
+    // a blank is retried as the text before that blank with a number; anything else is refused.
     void setInstanceName (const juce::String& name, bool unique);
 
     // True when no live instance, this one included, has exactly this name.
@@ -191,9 +193,6 @@ public:
 
     QuorvaneAudioPlayHead& getPlayHeadWrapper() noexcept        { return *playHeadWrapper; }
     ReaperBridge* getReaperBridge() const noexcept              { return reaper.getBridge(); }
-
-    static constexpr const char* productName = "WQX Velunor";
-    static constexpr const char* stateTag = "WQXVelunor";
 
 protected:
     // Dispatches pending parameters to the engine; the caller holds the callback lock.
@@ -240,6 +239,9 @@ private:
     void readRenderingSetting();
     void readLoadOptions();
 
+    const juce::String productName;
+    const juce::String version;
+    const juce::String stateTag;
     ParamController paramController;
     GlobalParamList globalParams;
     std::atomic<double> sampleRate { 44100.0 };
@@ -247,7 +249,6 @@ private:
     std::vector<QuorvaneAudioProcessorParameter*> hostParameters;   // owned by the framework
     std::atomic<bool> prepared { false };
     std::atomic<bool> editorOpenAtPrepare { false };
-    const juce::String version { "1.1.4" };
     int sampleCounter = 0;                                          // audio thread
     std::vector<int> urgentParameters;
     std::atomic<int> ownLatency { 0 };

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-// The product's settings file ("WQX Velunor.conf"), cached once per process in
+// The product's settings file (named by the product's identity), cached once per process in
 // configXml: text values addressed by a section (a child element of the root, tag matched
 // ignoring case) and a key (an attribute of that element, matched exactly). The same file holds
 // the user presets in its "presets" element, which the preset operations read and write on their

@@ -3,6 +3,7 @@
 #include "framework/processor/HostState.h"
 #include "product/dsp/FactoryPresets.h"
 #include "product/dsp/FftSize.h"
+#include "product/dsp/ProductIdentity.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/StateMigration.h"
 
@@ -75,7 +76,7 @@ juce::AudioProcessor::BusesProperties WqxHalcyraAudioProcessor::productBuses()
 }
 
 WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor()
-    : QuorvaneAudioProcessor (createParameters(), {}, productBuses())
+    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses())
 {
     auto& controller = getParamController();
     controller.loadSnapList (bw, bandwidthSnapList);

@@ -49,7 +49,7 @@ namespace processor_test
     }
 
     TestProcessor::TestProcessor (const std::vector<int>& hostOrder)
-        : QuorvaneAudioProcessor (makeManager(), {}, testBuses(), hostOrder)
+        : QuorvaneAudioProcessor (identity, makeManager(), {}, testBuses(), hostOrder)
     {
         calls.reserve (1 << 16);
         raisesOnDispatch.fill (-1);

@@ -187,6 +187,25 @@ TEST (ProductProcessor, ConstructionGivesThePluginItsBusesParametersAndAReadyEng
     EXPECT_TRUE (allNumbersFinite (curves));
 }
 
+// Hosts, saved sessions and the per-user settings know the product by these.
+TEST (ProductProcessor, IdentityIsWhatHostsSessionsAndSettingsKnowItBy)
+{
+    testing_support::ScopedDataFolder folder;
+    Processor p;
+
+    EXPECT_EQ (p.getName(), "WQX Velunor");
+    EXPECT_EQ (p.getVersion(), "1.1.4");
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    const auto element = HostState::read (state.getData(), (juce::int64) state.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "WQXVelunor");
+
+    // Construction records its settings in the product's settings file.
+    EXPECT_TRUE (juce::File (getLocalDataPath ("WQX Velunor.conf")).existsAsFile());
+}
+
 TEST (ProductProcessor, SnapListsForBandwidthAndFrequencyComeFromTheSettingsOrTheProductDefaults)
 {
     testing_support::ScopedDataFolder folder;
