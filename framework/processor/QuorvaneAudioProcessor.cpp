@@ -31,12 +31,14 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (const ProductIdentity& identity,
                                                 ParamManager* manager,
                                                 const std::vector<DataSlotDescriptor>& descriptors,
                                                 const BusesProperties& buses,
-                                                const std::vector<int>& hostOrder)
+                                                const std::vector<int>& hostOrder,
+                                                EditorFactory editorFactory)
     : juce::AudioProcessor (buses),
       DataInterface (getCallbackLock(), descriptors),
       productName (identity.name),
       version (identity.version),
       stateTag (identity.stateTag),
+      makeEditor (std::move (editorFactory)),
       paramController (manager, identity.settingsFileName),
       playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr)),
       deferredProgram (paramController.getNumParameters())
@@ -137,6 +139,11 @@ void QuorvaneAudioProcessor::readLoadOptions()
 const juce::String QuorvaneAudioProcessor::getName() const
 {
     return productName;
+}
+
+juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
+{
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
 void QuorvaneAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)

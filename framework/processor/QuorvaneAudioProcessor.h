@@ -34,9 +34,10 @@
 // change and the host's notice of a new latency, it hands over through atomics that the message
 // thread polls; what the host sends takes effect in the order it was sent all the same.
 //
-// The product derives from it, hands it the product's identity, and overrides prepareToPlay
-// (calling this one first), processDoubleBlock, parameterChanged, getData/setData, createEditor,
-// getTailLengthSeconds, isBusesLayoutSupported and, for state migration, stateRestored.
+// The product derives from it, hands it the product's identity and the factory of its editor,
+// and overrides prepareToPlay (calling this one first), processDoubleBlock, parameterChanged,
+// getData/setData, getTailLengthSeconds, isBusesLayoutSupported and, for state migration,
+// stateRestored.
 class QuorvaneAudioProcessor  : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,
@@ -47,13 +48,18 @@ public:
     class QuorvaneAudioProcessorParameter;
     class EditorPresence;
 
+    // Makes the editor of the processor it is given, owned by the caller.
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (QuorvaneAudioProcessor&)>;
+
     // manager (owned from here on) holds every parameter and the factory presets; hostOrder
-    // lists the parameter shown in each host slot, empty for the parameters' own order.
+    // lists the parameter shown in each host slot, empty for the parameters' own order. Without
+    // an editor factory the processor tells hosts it has no editor.
     QuorvaneAudioProcessor (const ProductIdentity& identity,
                             ParamManager* manager,
                             const std::vector<DataSlotDescriptor>& descriptors,
                             const BusesProperties& buses,
-                            const std::vector<int>& hostOrder = {});
+                            const std::vector<int>& hostOrder = {},
+                            EditorFactory editorFactory = {});
     ~QuorvaneAudioProcessor() override;
 
     //==============================================================================
@@ -74,8 +80,8 @@ public:
 
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
-    juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
-    bool hasEditor() const override                             { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override                             { return makeEditor != nullptr; }
 
     // The host's programs are the preset bank.
     int getNumPrograms() override;
@@ -242,6 +248,7 @@ private:
     const juce::String productName;
     const juce::String version;
     const juce::String stateTag;
+    const EditorFactory makeEditor;
     ParamController paramController;
     GlobalParamList globalParams;
     std::atomic<double> sampleRate { 44100.0 };

@@ -50,11 +50,6 @@ juce::var toVarArray (const std::vector<double>& values)
     return juce::var (std::move (array));
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new WqxHalcyraAudioProcessor();
-}
-
 //==============================================================================
 ParamManager* WqxHalcyraAudioProcessor::createParameters()
 {
@@ -75,8 +70,8 @@ juce::AudioProcessor::BusesProperties WqxHalcyraAudioProcessor::productBuses()
                .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor()
-    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses())
+WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor (EditorFactory editorFactory)
+    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses(), {}, std::move (editorFactory))
 {
     auto& controller = getParamController();
     controller.loadSnapList (bw, bandwidthSnapList);

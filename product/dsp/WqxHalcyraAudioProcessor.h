@@ -40,10 +40,13 @@ static_assert (EditorDataSlot::count == DataInterface::numSlots);
 // Buses: "Input" and "Output" (mono with mono, or stereo with stereo) and an optional
 // "Sidechain" (disabled, mono or stereo). A mono main input runs the mono core directly; a
 // stereo one runs the engine's channel-mode routing.
+//
+// The editor is made by the factory it is given (the plug-in entry gives the product editor's);
+// without one it tells hosts it has no editor.
 class WqxHalcyraAudioProcessor  : public QuorvaneAudioProcessor
 {
 public:
-    WqxHalcyraAudioProcessor();
+    explicit WqxHalcyraAudioProcessor (EditorFactory editorFactory = {});
     ~WqxHalcyraAudioProcessor() override;
 
     // A new ParamManager holding the 52 parameters, the default preset names and the factory
@@ -54,10 +57,6 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-
-    // The product editor arrives with the user interface; until then the plug-in shows none.
-    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
-    bool hasEditor() const override                         { return false; }
 
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
     void parameterChanged (int index) override;
@@ -117,6 +116,3 @@ private:
 
 // Turns a vector of doubles into a var array of doubles, in order.
 juce::var toVarArray (const std::vector<double>& values);
-
-// The format wrappers' entry, createPluginFilter (declared by the framework), is defined with
-// this class: it returns a new WqxHalcyraAudioProcessor owned by the caller.

@@ -37,7 +37,7 @@ namespace processor_test
     class TestProcessor  : public QuorvaneAudioProcessor
     {
     public:
-        explicit TestProcessor (const std::vector<int>& hostOrder = {});
+        explicit TestProcessor (const std::vector<int>& hostOrder = {}, EditorFactory editorFactory = {});
         ~TestProcessor() override;
 
         void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
