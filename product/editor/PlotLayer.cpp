@@ -18,6 +18,20 @@ PlotLayerBase::ScopedPlotLock::~ScopedPlotLock()
         lock->exit();
 }
 
+ViewMargins fitMargins (const ViewMargins& requested, int width) noexcept
+{
+    ViewMargins m = requested;
+
+    for (size_t i = 0; i < 4; ++i)
+        m[i] = std::max (0, m[i]);
+
+    // Horizontal margins wider than the view share what is left of it.
+    if (m[4] + m[5] > width)
+        m[4] = m[5] = width - (m[4] + m[5]) / 2;
+
+    return m;
+}
+
 //==============================================================================
 PlotLayerBase::PlotLayerBase()
     : logMinFrequency (std::log (minFrequency)),
@@ -239,24 +253,12 @@ void PlotLayer::setFill (bool enabled, juce::Colour colour)
 void PlotLayer::setMargins (int a, int b, int c, int d, int e, int f, int g, int h)
 {
     const ScopedPlotLock sl (*this);
+    const ViewMargins requested { a, b, c, d, e, f, g, h };
 
-    if (margins == std::array<std::int32_t, 8> { a, b, c, d, e, f, g, h })
+    if (margins == requested)
         return;
 
-    margins[7] = h;
-    margins[6] = g;
-
-    // Horizontal margins wider than the layer share what is left of it.
-    if (e + f > getWidth())
-        e = f = getWidth() - (e + f) / 2;
-
-    margins[4] = e;
-    margins[5] = f;
-    margins[0] = std::max (0, a);
-    margins[1] = std::max (0, b);
-    margins[2] = std::max (0, c);
-    margins[3] = std::max (0, d);
-
+    margins = fitMargins (requested, getWidth());
     update();
     callListenersLastToFirst (listeners, [this] (Listener& l) { l.layerMarginsChanged (*this); });
 }

@@ -8,6 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+// Fades and margins of a view, in pixels: left, right, top and bottom fade, then left, right,
+// top and bottom margin.
+using ViewMargins = std::array<std::int32_t, 8>;
+
+// The margins as a view of the given width keeps them: fades at 0 or above, and horizontal
+// margins wider together than the view both set to width - (left + right) / 2.
+ViewMargins fitMargins (const ViewMargins& requested, int width) noexcept;
+
+//==============================================================================
 // One curve of the analyser display, as a component only for its bounds and visibility: it is
 // never added to a parent nor painted; the plot that takes it draws it. This base holds the
 // value and frequency ranges, the mapping of a value to a vertical position, dimming and the
@@ -151,7 +160,7 @@ public:
     // four are kept at 0 or above, and when e + f exceed the width both become width - (e + f) / 2.
     // Then the layer updates and tells its listeners.
     void setMargins (int a, int b, int c, int d, int e, int f, int g, int h);
-    const std::array<std::int32_t, 8>& getMargins() const noexcept { return margins; }
+    const ViewMargins& getMargins() const noexcept { return margins; }
 
     void setInterpolationMode (int mode);
     int getInterpolationMode() const noexcept { return interpolationMode; }
@@ -187,7 +196,7 @@ private:
     void computeTangents();
     void resampleColumns();
 
-    std::array<std::int32_t, 8> margins {};
+    ViewMargins margins {};
     bool openGLMode = false;
     Extents extents;
     juce::Array<Listener*> listeners;

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
 #include <thread>
 
 namespace juce
@@ -26,5 +27,14 @@ namespace testing_support
         }
 
         return true;
+    }
+
+    bool deliverPostedMessages()
+    {
+        // Messages are delivered in the order they were posted, so once a marker posted now has
+        // run, everything posted before it has too.
+        auto markerRan = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+        return runMessagesUntil ([markerRan] { return *markerRan; });
     }
 }

@@ -9,4 +9,8 @@ namespace testing_support
     // false when the time ran out first. Processors post their notices to the host there.
     bool runMessagesUntil (const std::function<bool()>& done,
                            std::chrono::milliseconds timeout = std::chrono::milliseconds (2000));
+
+    // Runs the message loop until every message posted before the call has been delivered
+    // (asynchronous broadcasts included); false when that took too long.
+    bool deliverPostedMessages();
 }

@@ -1,0 +1,532 @@
+#include "product/editor/MagnitudePlot.h"
+
+#include "framework/lookandfeel/Palette.h"
+#include "framework/lookandfeel/ScalableLookAndFeel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace juce::gl;
+
+namespace
+{
+    // The plot's background, 0xff232527 with its brightness × 1.2 by the looks' HSB arithmetic;
+    // in high contrast the colour itself.
+    const juce::Colour background (0xff2a2c2f);
+    const juce::Colour highContrastBackground (0xff232527);
+
+    // Grid colours: the solid lines and the dashed lines at the ends of the audible range.
+    const juce::Colour solidGridColour (0x20f0f0f0);
+    const juce::Colour dashedGridColour (0x3bf0f0f0);
+
+    // Per-frame share c of the remaining distance at 10 ms frames, as k = -20 ln c.
+    double rateFor (double c) noexcept
+    {
+        return -20.0 * std::log (c);
+    }
+
+    float linear (std::uint8_t channel) noexcept
+    {
+        return std::pow ((float) channel / 255.0f, 2.2f);
+    }
+
+    int truncated (float value) noexcept
+    {
+        // Positions can be far outside the view; keep the conversion defined.
+        return (int) std::clamp (value, -1.0e9f, 1.0e9f);
+    }
+}
+
+std::uint32_t packPlotPosition (float y) noexcept
+{
+    const double p = ((double) y + 200.0) * 512.0 + 0.5;
+
+    if (! (p > 0.0))
+        return 0;
+
+    return (std::uint32_t) std::min (p, 8388608.0);
+}
+
+float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept
+{
+    return (float) (red * 65536 + green * 256 + blue) / 512.0f - 200.0f;
+}
+
+PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, float maxFrequency,
+                          int width, int height, float scale)
+{
+    PlotGrid grid;
+    const auto w = (float) width;
+    const auto h = (float) height;
+    const float logMin = std::log (minFrequency);
+    const float logSpan = std::log (maxFrequency) - logMin;
+    const auto xOf = [&] (float f) { return (std::log (f) - logMin) / logSpan * w; };
+    const auto bottom = (float) (height - scaledInt (scale, 20.5f));
+
+    // 10, 30 … 90, 100 … 900, 1000 … 9000, 10000, 30000, 40000 …; 20 Hz and 20 kHz get the
+    // dashed lines instead.
+    float step = 10.0f;
+
+    for (float f = 10.0f; f < maxFrequency; f += step)
+    {
+        if (f != 20.0f && f != 20000.0f)
+        {
+            const float x = (float) truncated (xOf (f)) - 0.5f;
+
+            if (x >= 0.0f && x <= w)
+                grid.solid.push_back ({ x, 0.0f, x, bottom });
+        }
+
+        if (f == 100.0f || f == 1000.0f || f == 10000.0f)
+            step *= 10.0f;
+    }
+
+    const float top = std::floor (maxLevel / 10.0f) * 10.0f;
+    const float lowest = std::ceil (minLevel / 10.0f) * 10.0f;
+
+    for (float v = top; v >= lowest; v -= 10.0f)
+    {
+        const float y = h - (v - minLevel) / (maxLevel - minLevel) * h - 1.0f;
+
+        if (y >= 0.0f && y <= h)
+            grid.solid.push_back ({ 0.0f, y, w, y });
+    }
+
+    if (scale > 0.0f)
+    {
+        for (const float f : { 20.0f, 20000.0f })
+        {
+            const float x = xOf (f);
+
+            if (! std::isfinite (x))
+                continue;
+
+            for (float y = 0.0f; y < bottom; y += 4.0f * scale)
+                grid.dashed.push_back ({ (float) truncated (x), y, (float) truncated (x), y + 2.0f * scale });
+        }
+    }
+
+    return grid;
+}
+
+//==============================================================================
+MagnitudePlot::MagnitudePlot()
+{
+    backgroundColour = background;
+    setFastAnimations (false, true);
+}
+
+MagnitudePlot::~MagnitudePlot()
+{
+    // Before any member goes: shutdown and the last frame use them.
+    shutdownOpenGL();
+}
+
+void MagnitudePlot::setFastAnimations (bool fast, bool force)
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (fast == fastAnimations && ! force)
+        return;
+
+    fastAnimations = fast;
+
+    const auto setRates = [fast] (AnimatedValue& v, double c) { v.setRate (rateFor (fast ? 0.1 : c)); };
+
+    for (auto& v : layerAlphas)
+        setRates (v, 0.0005);
+
+    setRates (crosshairAlpha, 0.005);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        setRates (handleGlows[(size_t) (3 * i)], 0.001);
+        setRates (handleGlows[(size_t) (3 * i + 1)], 0.005);
+        setRates (handleGlows[(size_t) (3 * i + 2)], 0.001);
+    }
+}
+
+void MagnitudePlot::setHighContrast (bool on, bool force)
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (on == highContrast && ! force)
+        return;
+
+    highContrast = on;
+    backgroundColour = on ? highContrastBackground : background;
+}
+
+juce::Colour MagnitudePlot::getBackgroundColour() const
+{
+    const juce::ScopedLock sl (plotLock);
+    return backgroundColour;
+}
+
+void MagnitudePlot::setScale (float newScale)
+{
+    {
+        const juce::ScopedLock sl (plotLock);
+        scale = newScale;
+    }
+
+    repaint();
+}
+
+float MagnitudePlot::getScale() const
+{
+    const juce::ScopedLock sl (plotLock);
+    return scale;
+}
+
+void MagnitudePlot::setSpectrumAverages (float in, float out)
+{
+    const juce::ScopedLock sl (plotLock);
+    spectrumAverages = { in, out };
+}
+
+void MagnitudePlot::setFrameObserver (FrameObserver observer)
+{
+    const juce::ScopedLock sl (plotLock);
+    frameObserver = std::move (observer);
+}
+
+//==============================================================================
+void MagnitudePlot::layerDataChanged (PlotLayer& layer)
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (! dataImage.isValid())
+        dataImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, true);
+
+    lastRowIndex = 3;
+
+    const int row = layers.indexOf (&layer);
+
+    if (row < 0 || ! layer.takeDirtyFlag (false))
+        return;
+
+    layer.copyColumns (columnScratch);
+    const auto n = (int) columnScratch.size();
+    columnsInUse = std::min (imageWidth, n);
+
+    PlotLayer::Extents e;
+    e.lowest = 9999999;
+    e.highest = -9999999;
+    e.firstColumn = 0;
+    e.lastColumn = 0;
+
+    const int pad = scaledInt (scale, 8.5f);
+    const auto height = (float) getPlotHeight();
+    bool reachedView = false;
+
+    {
+        juce::Image::BitmapData pixels (dataImage, juce::Image::BitmapData::readWrite);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float y = columnScratch[(size_t) j];
+
+            if (j < imageWidth && row < imageHeight)
+            {
+                const auto p = packPlotPosition (y);
+                pixels.setPixelColour (j, row, juce::Colour ((std::uint8_t) (p >> 16), (std::uint8_t) (p >> 8),
+                                                             (std::uint8_t) p, (std::uint8_t) 255));
+            }
+
+            e.lowest = std::min (e.lowest, truncated (y) - pad);
+            e.highest = std::max (e.highest, truncated (y) + pad);
+
+            // The first column to reach the view from below, and the last one in it.
+            if (! reachedView)
+                e.firstColumn = j;
+
+            if (y <= height)
+            {
+                reachedView = true;
+                e.lastColumn = j;
+            }
+        }
+    }
+
+    const auto width = (float) getPlotWidth();
+
+    if (n > 0)
+    {
+        e.firstColumn = std::max (0, juce::roundToInt ((float) e.firstColumn * width / (float) n) - pad);
+        e.lastColumn = std::min (getPlotWidth() + 1, juce::roundToInt ((float) e.lastColumn * width / (float) n) + pad);
+    }
+
+    if (e.firstColumn >= e.lastColumn)
+        e.firstColumn = e.lastColumn = 0;
+
+    if (e.lowest >= e.highest)
+        e.lowest = e.highest = 0;
+
+    layer.setExtents (e);
+    textureDirty = true;
+    openGLContext.triggerRepaint();
+}
+
+void MagnitudePlot::updateGridLines()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (lineBuffers.empty())
+        return;
+
+    const auto grid = computePlotGrid (minLevel, maxLevel, minFrequency, maxFrequency,
+                                       getPlotWidth(), getPlotHeight(), scale);
+    lineBuffers[0]->setLines (grid.solid);
+
+    if (lineBuffers.size() > 1)
+        lineBuffers[1]->setLines (grid.dashed);
+}
+
+//==============================================================================
+void MagnitudePlot::updateTargets()
+{
+    for (int i = 0; i < 4; ++i)
+        layerAlphas[(size_t) i].setTarget (i < layers.size() ? layers[i]->getLineThickness() : 0.0f);
+
+    if (handleArea != nullptr)
+    {
+        for (int i = 0; i < std::min (3, handleArea->getNumHandles()); ++i)
+        {
+            const auto* h = handleArea->getHandle (i);
+            handleGlows[(size_t) (3 * i)].setTarget (h->selected ? 1.0 : 0.0);
+            handleGlows[(size_t) (3 * i + 1)].setTarget (h->hover ? 1.0 : 0.0);
+            handleGlows[(size_t) (3 * i + 2)].setTarget (h->pressed ? 1.0 : 0.0);
+        }
+    }
+
+    // The framework holds the message manager's lock for the frame, so the mouse can be asked.
+    const juce::Rectangle<int> area (0, 0, getPlotWidth(), std::max (0, getPlotHeight() - scaledInt (scale, 140.5f)));
+    crosshairAlpha.setTarget (mouseHeld && area.contains (getMouseXYRelative()) ? 1.0 : 0.0);
+}
+
+void MagnitudePlot::render()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    const int w = getPlotWidth();
+    const int h = getPlotHeight();
+    const auto fw = (float) w;
+    const auto fh = (float) h;
+    const double renderingScale = openGLContext.getRenderingScale();
+
+    glViewport (0, 0, juce::roundToInt (w * renderingScale), juce::roundToInt (h * renderingScale));
+    glClearColor (backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
+                  backgroundColour.getFloatBlue(), backgroundColour.getFloatAlpha());
+    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable (GL_MULTISAMPLE);
+    glDisable (GL_LINE_SMOOTH);
+    glDisable (GL_DEPTH_TEST);
+
+    updateTargets();
+
+    const std::uint32_t now = juce::Time::getMillisecondCounter();
+    const bool firstFrame = lastRenderTime == 0;
+    const double dt = (double) (now - lastRenderTime) / 1000.0;
+    lastRenderTime = now;
+
+    const auto forEachValue = [this] (auto&& f)
+    {
+        for (auto& v : layerAlphas)
+            f (v);
+
+        f (crosshairAlpha);
+
+        for (auto& v : handleGlows)
+            f (v);
+    };
+
+    forEachValue ([&] (AnimatedValue& v) { firstFrame ? v.jumpToTarget() : v.update (dt); });
+
+    if (textureDirty && dataImage.isValid() && dataTexture != nullptr)
+    {
+        dataTexture->loadImage (dataImage);
+        textureDirty = false;
+    }
+
+    // Grid lines.
+    if (rulerProgram.program != nullptr)
+    {
+        rulerProgram.program->use();
+        const auto m = maskVectors (mask, fw, fh);
+        auto& u = *rulerProgram.uniforms;
+
+        for (size_t i = 0; i < lineBuffers.size(); ++i)
+        {
+            auto& buffer = *lineBuffers[i];
+
+            if (buffer.hasPublishedGeometry())
+                buffer.upload();
+
+            if (! buffer.hasUploadedGeometry())
+                continue;
+
+            glPolygonMode (GL_FRONT_AND_BACK, GL_LINE);
+            glDisable (GL_LINE_SMOOTH);
+            glLineWidth (1.0f);
+
+            const auto c = i == 0 ? solidGridColour : dashedGridColour;
+            setUniform (u.resolution, fw, fh);
+            setUniform (u.position, getLayerBounds().getX(), getLayerBounds().getY());
+            setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
+            setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
+            setUniform (u.lineColour, c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+            buffer.drawLines (*rulerProgram.attributes);
+        }
+    }
+
+    // Curves and spectra, per pixel of one quad over the whole view.
+    if (fullViewQuad != nullptr && fullViewQuad->hasPublishedGeometry())
+        fullViewQuad->upload();
+
+    if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
+        && dataTexture != nullptr)
+    {
+        lineProgram.program->use();
+        auto& u = *lineProgram.uniforms;
+
+        auto mouse = getMouseXYRelative();
+        const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
+
+        if (grabbed >= 0)
+            if (const auto* handle = handleArea->getHandle (grabbed))
+                mouse = { juce::roundToInt (handle->x), juce::roundToInt (handle->y) };
+
+        std::array<float, 4> minY {}, maxY {}, minX {}, maxX {};
+
+        for (int i = 0; i < std::min (4, layers.size()); ++i)
+        {
+            const auto& e = layers[i]->getExtents();
+            minY[(size_t) i] = (float) e.lowest;
+            maxY[(size_t) i] = (float) e.highest;
+            minX[(size_t) i] = (float) e.firstColumn;
+            maxX[(size_t) i] = (float) e.lastColumn;
+        }
+
+        const auto outline = layers.size() > 0 ? layers[0]->getOutlineColour() : juce::Colour();
+        const float t0 = layers.size() > 0 ? layers[0]->getOutlineWidth() : 0.0f;
+        const float t1 = layers.size() > 1 ? layers[1]->getOutlineWidth() : 0.0f;
+        const auto m = maskVectors (layers.size() > 1 ? layers[1]->getMargins() : ViewMargins {}, fw, fh);
+        const auto accent = colourAccent;
+
+        setUniform (u.resolution, fw, fh);
+        setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
+        setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
+        setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
+        setUniform (u.divideColBelow, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+        setUniform (u.divideColAbove, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+        setUniform (u.plotMinY, minY[0], minY[1], minY[2], minY[3]);
+        setUniform (u.plotMaxY, maxY[0], maxY[1], maxY[2], maxY[3]);
+        setUniform (u.plotMinX, minX[0], minX[1], minX[2], minX[3]);
+        setUniform (u.plotMaxX, maxX[0], maxX[1], maxX[2], maxX[3]);
+        setUniform (u.mainLineColour, linear (outline.getRed()), linear (outline.getGreen()), linear (outline.getBlue()),
+                    outline.getFloatAlpha());
+        setUniform (u.mainLineThickness, t0, 10.0f * t0);
+        setUniform (u.fftLineThickness, t1, 3.0f * t1);
+        setUniform (u.spectrumAverage, spectrumAverages[0], spectrumAverages[1]);
+        setUniform (u.lineAlpha, layerAlphas[0].getValue(), layerAlphas[1].getValue(),
+                    layerAlphas[2].getValue(), layerAlphas[3].getValue());
+        setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
+        setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
+        setUniform (u.backgroundColour, backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
+                    backgroundColour.getFloatBlue(), 0.0f);
+
+        glActiveTexture (GL_TEXTURE0);
+        dataTexture->bind();
+        glDisable (GL_CULL_FACE);
+        glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
+        fullViewQuad->draw (*lineProgram.attributes);
+        dataTexture->unbind();
+    }
+
+    // Band handles, the selected ones on top.
+    if (handleQuad != nullptr && handleQuad->hasPublishedGeometry())
+        handleQuad->upload();
+
+    if (hasHandles() && handleProgram.program != nullptr)
+    {
+        handleProgram.program->use();
+
+        for (const bool selected : { false, true })
+            for (int i = 0; i < handleArea->getNumHandles(); ++i)
+                if (handleArea->getHandle (i)->selected == selected)
+                    drawHandle (i);
+    }
+
+    glDisable (GL_CULL_FACE);
+    glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
+    glBindBuffer (GL_ARRAY_BUFFER, 0);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    if (frameObserver != nullptr)
+        frameObserver (*this);
+
+    bool moving = false;
+    forEachValue ([&moving] (AnimatedValue& v) { moving = v.isMoving() || moving; });
+
+    if (moving)
+        openGLContext.triggerRepaint();
+}
+
+void MagnitudePlot::drawHandle (int index)
+{
+    if (handleQuad == nullptr || ! handleQuad->hasUploadedGeometry())
+        return;
+
+    const auto* handle = handleArea->getHandle (index);
+    auto& u = *handleProgram.uniforms;
+    const auto c = handle->colour;
+
+    setUniform (u.resolution, (float) getPlotWidth(), (float) getPlotHeight());
+    setUniform (u.handlePos, juce::roundToInt (handle->x), juce::roundToInt (handle->y), 100.0f * scale);
+    setUniform (u.handleIndex, handle->index + 1);
+    setUniform (u.handleStyle, handle->style);
+    setUniform (u.handleState, handle->visible ? 1.0f : 0.0f, handle->active ? 1.0f : 0.0f);
+
+    if (index < 3)
+        setUniform (u.glowState, handleGlows[(size_t) (3 * index)].getValue(), handleGlows[(size_t) (3 * index + 1)].getValue(),
+                    handleGlows[(size_t) (3 * index + 2)].getValue());
+
+    setUniform (u.handleColour, linear (c.getRed()), linear (c.getGreen()), linear (c.getBlue()), c.getFloatAlpha());
+    setUniform (u.backgroundColour, linear (backgroundColour.getRed()), linear (backgroundColour.getGreen()),
+                linear (backgroundColour.getBlue()), 0.0f);
+    handleQuad->draw (*handleProgram.attributes);
+}
+
+juce::Image MagnitudePlot::readFrame() const
+{
+    const double renderingScale = openGLContext.getRenderingScale();
+    const int w = juce::roundToInt (getPlotWidth() * renderingScale);
+    const int h = juce::roundToInt (getPlotHeight() * renderingScale);
+
+    if (w <= 0 || h <= 0)
+        return {};
+
+    // The image's pixels are blue, green, red, alpha in memory, as GL_BGRA reads them.
+    std::vector<std::uint8_t> bgra ((size_t) (w * h * 4));
+    glPixelStorei (GL_PACK_ALIGNMENT, 1);
+    glReadPixels (0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+
+    juce::Image image (juce::Image::ARGB, w, h, false);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    // GL rows run bottom-up; the frame is shown opaque whatever alpha blending left in it.
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = pixels.getLinePointer (y);
+        std::memcpy (row, bgra.data() + (size_t) ((h - 1 - y) * w * 4), (size_t) (w * 4));
+
+        for (int x = 0; x < w; ++x)
+            row[x * 4 + 3] = 255;
+    }
+
+    return image;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "product/editor/AnimatedValue.h"
+#include "product/editor/OpenGLPlot.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// A layer's column (its y pixel, down from the top) as the data image carries it: fixed point
+// with nine fractional bits, offset by 200 pixels, in 24 bits spread over red (high byte), green
+// and blue. Values below -200 and above 16184 are clamped; NaN packs as -200.
+std::uint32_t packPlotPosition (float y) noexcept;
+float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept;
+
+// The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
+// 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
+struct PlotGrid
+{
+    std::vector<GLGeometryBuffer::Line> solid, dashed;
+};
+
+PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, float maxFrequency,
+                          int width, int height, float scale);
+
+//==============================================================================
+// The analyser display's plot. Its four layers (main filter curve, selected band's curve,
+// analyser in and out) travel to the GPU as the rows of a 1024 × 4 data texture; each frame
+// draws three passes: the grid, the curves and spectra per pixel over one full-view quad, then
+// one sprite per band handle. Fades and glows follow their targets over a few frames, and the
+// plot asks for further frames only while one of them still moves.
+class MagnitudePlot  : public OpenGLPlot
+{
+public:
+    MagnitudePlot();
+    ~MagnitudePlot() override;
+
+    // Writes the layer's columns into its row of the data image, with its extents.
+    void layerDataChanged (PlotLayer& layer) override;
+    void render() override;
+    void updateGridLines() override;
+
+    void setFastAnimations (bool fast, bool force);
+    void setHighContrast (bool on, bool force);
+    juce::Colour getBackgroundColour() const;
+
+    void setScale (float newScale);
+    float getScale() const;
+
+    // The y pixels of the two analyser curves' mean levels.
+    void setSpectrumAverages (float in, float out);
+
+    // Called at the end of every frame on the rendering thread, under the plot lock, with the
+    // context active. For tests, benchmarks and the gallery; null to stop.
+    using FrameObserver = std::function<void (MagnitudePlot&)>;
+    void setFrameObserver (FrameObserver observer);
+
+    // Inside a frame observer: the frame as the passes drew it (before the framework paints the
+    // plot's children over it), opaque, one image pixel per framebuffer pixel.
+    juce::Image readFrame() const;
+
+private:
+    void drawHandle (int index);
+    void updateTargets();
+
+    std::array<AnimatedValue, 4> layerAlphas;
+    AnimatedValue crosshairAlpha;
+    std::array<AnimatedValue, 9> handleGlows;       // selected, hover, pressed of handles 0, 1, 2
+    std::array<float, 2> spectrumAverages {};
+    bool fastAnimations = false;
+    bool highContrast = false;
+    float scale = 1.0f;
+
+    std::vector<float> columnScratch;
+    FrameObserver frameObserver;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudePlot)
+};

@@ -1,0 +1,435 @@
+#include "product/editor/OpenGLPlot.h"
+
+#include "resources/Resources.h"
+
+#include <algorithm>
+
+using namespace juce::gl;
+
+juce::String extractShaderSection (const juce::String& resourceText, ShaderStage stage)
+{
+    const juce::String startMarker = stage == ShaderStage::vertex ? "#vertex___" : "#fragment___";
+    const juce::String stopMarker = stage == ShaderStage::vertex ? "#fragment___" : "#vertex___";
+
+    juce::StringArray lines;
+    lines.addTokens (resourceText, "\n", "'");
+
+    juce::String section;
+    bool collecting = false;
+
+    for (const auto& line : lines)
+    {
+        if (line.contains (startMarker))
+            collecting = true;
+        else if (line.contains (stopMarker))
+            collecting = false;
+        else if (collecting)
+            section << line << "\n";
+    }
+
+    return section;
+}
+
+//==============================================================================
+OpenGLPlot::StandardAttributes::StandardAttributes (juce::OpenGLShaderProgram& program)
+    : position (glGetAttribLocation (program.getProgramID(), "aPosition"))
+{
+}
+
+void OpenGLPlot::StandardAttributes::enable()
+{
+    if (position < 0)
+        return;
+
+    glVertexAttribPointer ((GLuint) position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray ((GLuint) position);
+}
+
+void OpenGLPlot::StandardAttributes::disable()
+{
+    if (position >= 0)
+        glDisableVertexAttribArray ((GLuint) position);
+}
+
+OpenGLPlot::UniformPtr OpenGLPlot::findUniform (juce::OpenGLShaderProgram& program, const char* name)
+{
+    if (program.getUniformIDFromName (name) < 0)
+        return {};
+
+    return std::make_unique<juce::OpenGLShaderProgram::Uniform> (program, name);
+}
+
+OpenGLPlot::LineUniforms::LineUniforms (juce::OpenGLShaderProgram& p)
+    : resolution (findUniform (p, "resolution")),
+      dataTexResolution (findUniform (p, "dataTexResolution")),
+      dividePos (findUniform (p, "dividePos")),
+      divideColBelow (findUniform (p, "divideColBelow")),
+      divideColAbove (findUniform (p, "divideColAbove")),
+      maskH (findUniform (p, "maskH")),
+      maskV (findUniform (p, "maskV")),
+      mainLineColour (findUniform (p, "mainLineColour")),
+      mainLineThickness (findUniform (p, "mainLineThickness")),
+      fftLineThickness (findUniform (p, "fftLineThickness")),
+      lineAlpha (findUniform (p, "lineAlpha")),
+      mousePosAndAlpha (findUniform (p, "mousePosAndAlpha")),
+      plotMinY (findUniform (p, "plotMinY")),
+      plotMaxY (findUniform (p, "plotMaxY")),
+      plotMinX (findUniform (p, "plotMinX")),
+      plotMaxX (findUniform (p, "plotMaxX")),
+      spectrumAverage (findUniform (p, "spectrumAverage")),
+      backgroundColour (findUniform (p, "backgroundColour"))
+{
+}
+
+OpenGLPlot::RulerUniforms::RulerUniforms (juce::OpenGLShaderProgram& p)
+    : resolution (findUniform (p, "resolution")),
+      position (findUniform (p, "position")),
+      lineColour (findUniform (p, "lineColour")),
+      maskH (findUniform (p, "maskH")),
+      maskV (findUniform (p, "maskV"))
+{
+}
+
+OpenGLPlot::HandleUniforms::HandleUniforms (juce::OpenGLShaderProgram& p)
+    : resolution (findUniform (p, "resolution")),
+      handleIndex (findUniform (p, "handleIndex")),
+      handlePos (findUniform (p, "handlePos")),
+      handleColour (findUniform (p, "handleColour")),
+      handleStyle (findUniform (p, "handleStyle")),
+      handleState (findUniform (p, "handleState")),
+      glowState (findUniform (p, "glowState")),
+      backgroundColour (findUniform (p, "backgroundColour"))
+{
+}
+
+OpenGLPlot::MaskVectors OpenGLPlot::maskVectors (const ViewMargins& m, float w, float h) noexcept
+{
+    const auto f = [&m] (int i) { return (float) m[(size_t) i]; };
+
+    return { { f (4), w - f (5), f (4) + f (0), w - f (5) - f (1) },
+             { f (6), h - f (7), f (6) + f (2), h - f (7) - f (3) } };
+}
+
+//==============================================================================
+OpenGLPlot::OpenGLPlot()
+{
+    // The framework attached the context in its constructor; nothing native exists until the
+    // plot is shown, so the settings still apply.
+    openGLContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+    openGLContext.setMultisamplingEnabled (false);
+
+    juce::OpenGLPixelFormat format (8, 8, 16, 0);
+    format.multisamplingLevel = 1;
+    openGLContext.setPixelFormat (format);
+
+    // Frames are drawn on demand only, so an idle display costs nothing.
+    openGLContext.setContinuousRepainting (false);
+    openGLContext.triggerRepaint();
+
+    // Controls placed on the plot are painted into its frames.
+    openGLContext.setComponentPaintingEnabled (true);
+}
+
+OpenGLPlot::~OpenGLPlot()
+{
+    // A subclass detaches first, so shutdown runs while every member still exists.
+    shutdownOpenGL();
+
+    const juce::ScopedLock sl (plotLock);
+
+    for (auto* layer : layers)
+    {
+        layer->removeListener (this);
+        layer->setPlotLock (nullptr);
+    }
+}
+
+void OpenGLPlot::initialise()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    shaderLanguageSupported = juce::OpenGLShaderProgram::getLanguageVersion() >= 3.299;
+
+    for (auto* layer : layers)
+        layerDataChanged (*layer);
+
+    dataTexture = std::make_unique<juce::OpenGLTexture>();
+
+    lineBuffers.clear();
+
+    for (int i = 0; i < 2; ++i)
+        lineBuffers.push_back (std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::lineList));
+
+    updateGridLines();
+
+    fullViewQuad = std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::triangleList);
+    fullViewQuad->setQuad();
+    handleQuad = std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::triangleList);
+    handleQuad->setQuad();
+
+    // Programs declaring "#version 330" cannot compile below it; every pass is then skipped
+    // and frames show the background alone.
+    if (shaderLanguageSupported)
+        createShaders();
+}
+
+void OpenGLPlot::shutdown()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (dataTexture != nullptr)
+        dataTexture->release();
+
+    dataTexture.reset();
+    rulerProgram.reset();
+    handleProgram.reset();
+    lineProgram.reset();
+    fullViewQuad.reset();
+    handleQuad.reset();
+    lineBuffers.clear();
+}
+
+void OpenGLPlot::resized()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    plotWidth = getWidth();
+    plotHeight = getHeight();
+
+    for (auto* layer : layers)
+    {
+        layer->setBounds (layerBounds);
+        layer->update();
+    }
+}
+
+juce::String OpenGLPlot::getShaderText (const char* resourceName) const
+{
+    int size = 0;
+
+    if (const char* data = lookupResource (resourceName, size))
+        return juce::String::fromUTF8 (data);
+
+    return {};
+}
+
+template <typename Uniforms>
+bool OpenGLPlot::buildProgram (const char* resourceName, ProgramSet<Uniforms>& set)
+{
+    const auto text = getShaderText (resourceName);
+    auto program = std::make_unique<juce::OpenGLShaderProgram> (openGLContext);
+
+    if (! (program->addVertexShader (extractShaderSection (text, ShaderStage::vertex))
+           && program->addFragmentShader (extractShaderSection (text, ShaderStage::fragment))
+           && program->link()))
+        return false;
+
+    set.attributes = std::make_unique<StandardAttributes> (*program);
+    set.uniforms = std::make_unique<Uniforms> (*program);
+    set.program = std::move (program);
+    return true;
+}
+
+void OpenGLPlot::createShaders()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    buildProgram (lineShaderResource, lineProgram);
+    buildProgram (rulerShaderResource, rulerProgram);
+
+    if (hasHandles())
+        buildProgram (handleShaderResource, handleProgram);
+}
+
+bool OpenGLPlot::hasHandles() const
+{
+    return handleArea != nullptr && handleArea->getNumHandles() > 0;
+}
+
+GLuint OpenGLPlot::getProgramID (Program kind) const
+{
+    const juce::ScopedLock sl (plotLock);
+
+    const juce::OpenGLShaderProgram* p = kind == Program::line    ? lineProgram.program.get()
+                                       : kind == Program::ruler   ? rulerProgram.program.get()
+                                                                  : handleProgram.program.get();
+    return p != nullptr ? p->getProgramID() : 0;
+}
+
+//==============================================================================
+void OpenGLPlot::addLayer (PlotLayer* layer)
+{
+    const juce::ScopedLock sl (plotLock);
+
+    layer->setPlotLock (&plotLock);
+    layer->setOpenGLMode (true);
+    layer->addListener (this);
+    layer->setVisible (false);
+    layers.add (layer);
+}
+
+void OpenGLPlot::setRange (float newMinLevel, float newMaxLevel, float newMinFrequency, float newMaxFrequency)
+{
+    {
+        const juce::ScopedLock sl (plotLock);
+        minLevel = newMinLevel;
+        maxLevel = newMaxLevel;
+        minFrequency = newMinFrequency;
+        maxFrequency = newMaxFrequency;
+    }
+
+    updateGridLines();
+    repaint();
+}
+
+void OpenGLPlot::setMask (int leftFade, int rightFade, int topFade, int bottomFade,
+                          int leftMargin, int rightMargin, int topMargin, int bottomMargin)
+{
+    const juce::ScopedLock sl (plotLock);
+    const ViewMargins requested { leftFade, rightFade, topFade, bottomFade, leftMargin, rightMargin, topMargin, bottomMargin };
+
+    if (mask != requested)
+        mask = fitMargins (requested, getWidth());
+}
+
+ViewMargins OpenGLPlot::getMask() const
+{
+    const juce::ScopedLock sl (plotLock);
+    return mask;
+}
+
+void OpenGLPlot::setHandleArea (BandHandleArea* area)
+{
+    const juce::ScopedLock sl (plotLock);
+    handleArea = area;
+}
+
+void OpenGLPlot::setHandleRange (float bottomLevel, float topLevel, float newMinFrequency, float newMaxFrequency,
+                                 float offset)
+{
+    const juce::ScopedLock sl (plotLock);
+
+    if (handleArea != nullptr)
+        handleArea->setRange (newMinFrequency, newMaxFrequency, bottomLevel, topLevel, offset);
+}
+
+void OpenGLPlot::setLayerBounds (juce::Rectangle<int> bounds)
+{
+    const juce::ScopedLock sl (plotLock);
+    layerBounds = bounds;
+}
+
+void OpenGLPlot::setDividePositions (float lower, float upper)
+{
+    const juce::ScopedLock sl (plotLock);
+    dividePositions[0] = lower;
+    dividePositions[1] = upper;
+}
+
+std::array<float, 3> OpenGLPlot::getDividePositions() const
+{
+    const juce::ScopedLock sl (plotLock);
+    return dividePositions;
+}
+
+//==============================================================================
+GLGeometryBuffer::GLGeometryBuffer (juce::OpenGLContext& c, Kind k)
+    : context (c), kind (k)
+{
+    glGenBuffers (1, &vertexBuffer);
+    glGenBuffers (1, &indexBuffer);
+}
+
+GLGeometryBuffer::~GLGeometryBuffer()
+{
+    glDeleteBuffers (1, &vertexBuffer);
+    glDeleteBuffers (1, &indexBuffer);
+}
+
+void GLGeometryBuffer::setQuad()
+{
+    writer->vertices = { -1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f };
+    writer->indices = { 0, 2, 1, 0, 3, 2 };
+    publish();
+}
+
+void GLGeometryBuffer::setLines (const std::vector<Line>& lines)
+{
+    writer->vertices.clear();
+    writer->indices.clear();
+
+    if (kind == lineList)
+    {
+        for (const auto& l : lines)
+        {
+            const auto n = (std::uint32_t) (writer->vertices.size() / 2);
+            writer->vertices.insert (writer->vertices.end(), { l.x1 + 0.5f, l.y1 + 0.5f, l.x2 + 0.5f, l.y2 + 0.5f });
+            writer->indices.insert (writer->indices.end(), { n, n + 1 });
+        }
+    }
+
+    publish();
+}
+
+void GLGeometryBuffer::publish()
+{
+    writer->fresh = true;
+    writer = shared.exchange (writer);
+    // Set after the exchange: a frame that sees the flag finds the new set shared.
+    published = true;
+    context.triggerRepaint();
+}
+
+void GLGeometryBuffer::upload()
+{
+    // Cleared before the exchange, so a publish that lands during this upload is not lost.
+    published = false;
+    reader->fresh = false;
+    reader = shared.exchange (reader);
+
+    if (! reader->fresh || reader->vertices.empty())
+        return;
+
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+
+    if (reader->vertices.size() == allocatedVertexFloats && reader->indices.size() == allocatedIndices)
+    {
+        // Same size: the indices are the same too (0, 1, 2 ... for lines, the quad's six).
+        glBufferSubData (GL_ARRAY_BUFFER, 0, (GLsizeiptr) (reader->vertices.size() * sizeof (float)),
+                                            reader->vertices.data());
+    }
+    else
+    {
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (reader->vertices.size() * sizeof (float)),
+                                         reader->vertices.data(), GL_DYNAMIC_DRAW);
+        glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (reader->indices.size() * sizeof (std::uint32_t)),
+                                         reader->indices.data(), GL_DYNAMIC_DRAW);
+        allocatedVertexFloats = reader->vertices.size();
+        allocatedIndices = reader->indices.size();
+    }
+
+    drawCount = (int) reader->indices.size();
+
+    reader->vertices = {};
+    reader->indices = {};
+}
+
+void GLGeometryBuffer::draw (OpenGLPlot::Attributes& attributes)
+{
+    drawElements (GL_TRIANGLES, attributes);
+}
+
+void GLGeometryBuffer::drawLines (OpenGLPlot::Attributes& attributes)
+{
+    drawElements (GL_LINES, attributes);
+}
+
+void GLGeometryBuffer::drawElements (GLenum mode, OpenGLPlot::Attributes& attributes)
+{
+    glBindBuffer (GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    attributes.enable();
+    glDrawElements (mode, drawCount, GL_UNSIGNED_INT, nullptr);
+    attributes.disable();
+}

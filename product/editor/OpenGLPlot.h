@@ -1,0 +1,314 @@
+#pragma once
+
+#include "product/editor/BandHandleArea.h"
+#include "product/editor/PlotLayer.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A shader resource holds both stages of one program: the lines after a "#vertex___" line and
+// the lines after a "#fragment___" line, each section ending at the other marker. Lines before
+// the first marker belong to neither. The text is split at "\n" (a break inside single quotes
+// does not split), every line keeps what it had (a CR included) and gets "\n" back.
+enum class ShaderStage
+{
+    vertex,
+    fragment
+};
+
+juce::String extractShaderSection (const juce::String& resourceText, ShaderStage stage);
+
+class GLGeometryBuffer;
+
+//==============================================================================
+// The drawing surface of the analyser display: an OpenGL component that owns its context, the
+// three shader programs (curves and spectra, grid lines, band handles) with their attributes and
+// uniforms, the data texture that carries the plot layers' columns, and the geometry buffers.
+// This base draws nothing; a subclass supplies the frame and the grid lines.
+//
+// Threads and the plot lock: the message thread builds the plot and changes its layers, ranges,
+// mask and size; the framework's rendering thread (one thread shared by every context of the
+// process) runs initialise, render and shutdown. The plot lock is re-entrant and serialises the
+// two: the rendering thread holds it for a whole frame and for initialise and shutdown (which
+// call back into layerDataChanged and updateGridLines), and every change of anything a frame
+// reads, the layers included, runs under it on the message thread. Never wait for the rendering
+// thread or the message manager while holding it.
+class OpenGLPlot  : public juce::OpenGLAppComponent,
+                    public PlotLayer::Listener
+{
+public:
+    //==============================================================================
+    class Attributes
+    {
+    public:
+        virtual ~Attributes() = default;
+        virtual void enable() = 0;
+        virtual void disable() = 0;
+    };
+
+    // The one vertex attribute "aPosition", two floats per vertex; nothing when the program has
+    // none.
+    class StandardAttributes  : public Attributes
+    {
+    public:
+        explicit StandardAttributes (juce::OpenGLShaderProgram& program);
+        void enable() override;
+        void disable() override;
+
+    private:
+        GLint position = -1;
+    };
+
+    // A uniform of a linked program, absent when the program has none of that name (a compiler
+    // drops unused ones); every write to an absent uniform is skipped.
+    using UniformPtr = std::unique_ptr<juce::OpenGLShaderProgram::Uniform>;
+    static UniformPtr findUniform (juce::OpenGLShaderProgram& program, const char* name);
+
+    template <typename... Values>
+    static void setUniform (const UniformPtr& uniform, Values... values)
+    {
+        if (uniform != nullptr)
+            uniform->set (static_cast<GLfloat> (values)...);
+    }
+
+    struct LineUniforms
+    {
+        explicit LineUniforms (juce::OpenGLShaderProgram&);
+        UniformPtr resolution, dataTexResolution, dividePos, divideColBelow, divideColAbove, maskH, maskV,
+                   mainLineColour, mainLineThickness, fftLineThickness, lineAlpha, mousePosAndAlpha,
+                   plotMinY, plotMaxY, plotMinX, plotMaxX, spectrumAverage, backgroundColour;
+    };
+
+    struct RulerUniforms
+    {
+        explicit RulerUniforms (juce::OpenGLShaderProgram&);
+        UniformPtr resolution, position, lineColour, maskH, maskV;
+    };
+
+    struct HandleUniforms
+    {
+        explicit HandleUniforms (juce::OpenGLShaderProgram&);
+        UniformPtr resolution, handleIndex, handlePos, handleColour, handleStyle, handleState, glowState,
+                   backgroundColour;
+    };
+
+    // The names of the embedded shader resources.
+    static constexpr const char* lineShaderResource = "VelunorageLineShader_shader";
+    static constexpr const char* rulerShaderResource = "RulerShader_shader";
+    static constexpr const char* handleShaderResource = "HandleShader_shader";
+
+    enum class Program
+    {
+        line,
+        ruler,
+        handle
+    };
+
+    // The vignette of a mask (left fade, right fade, top fade, bottom fade, left margin, right
+    // margin, top margin, bottom margin) over a w × h view, as the shaders read it: horizontal
+    // (outer left, outer right, inner left, inner right) and vertical (outer top, outer bottom,
+    // inner top, inner bottom), in pixels.
+    struct MaskVectors
+    {
+        std::array<float, 4> horizontal, vertical;
+    };
+    static MaskVectors maskVectors (const ViewMargins& mask, float w, float h) noexcept;
+
+    //==============================================================================
+    OpenGLPlot();
+    ~OpenGLPlot() override;
+
+    void initialise() override;
+    void shutdown() override;
+    void render() override {}
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    // Rendering thread, under the plot lock: builds the programs whose sources compile and link;
+    // a program that fails keeps the one built before (if any).
+    virtual void createShaders();
+    virtual void updateGridLines() {}
+
+    // Draws the layer as the next row of the data image; the plot listens to it and hands it the
+    // plot lock. A layer must outlive the plot or be taken out by the plot's destruction first.
+    void addLayer (PlotLayer* layer);
+    int getNumLayers() const noexcept                   { return layers.size(); }
+
+    void setRange (float minLevel, float maxLevel, float minFrequency, float maxFrequency);
+    float getMinLevel() const noexcept                  { return minLevel; }
+    float getMaxLevel() const noexcept                  { return maxLevel; }
+    float getMinFrequency() const noexcept              { return minFrequency; }
+    float getMaxFrequency() const noexcept              { return maxFrequency; }
+
+    // Fades and margins in pixels, in the order and with the rules of fitMargins.
+    void setMask (int leftFade, int rightFade, int topFade, int bottomFade,
+                  int leftMargin, int rightMargin, int topMargin, int bottomMargin);
+    ViewMargins getMask() const;
+
+    void setMouseHeld (bool held) noexcept              { mouseHeld = held; }
+
+    void setHandleArea (BandHandleArea* area);
+    BandHandleArea* getHandleArea() const noexcept      { return handleArea; }
+    // With a handle area: its range and offset, then the handles' positions.
+    void setHandleRange (float bottomLevel, float topLevel, float minFrequency, float maxFrequency, float offset);
+
+    // The bounds every layer gets when the plot is resized.
+    void setLayerBounds (juce::Rectangle<int> bounds);
+    // The x positions of the selected band's region (lower and upper edge).
+    void setDividePositions (float lower, float upper);
+    std::array<float, 3> getDividePositions() const;
+
+    juce::CriticalSection& getPlotLock() noexcept       { return plotLock; }
+
+    // False when the context's shading language is older than the programs' "#version 330".
+    bool isShaderLanguageSupported() const noexcept     { return shaderLanguageSupported; }
+    // The program's GL name, 0 while that kind has none.
+    GLuint getProgramID (Program kind) const;
+
+protected:
+    // The text of an embedded shader resource, read up to its terminating zero byte; empty when
+    // the resource is missing.
+    virtual juce::String getShaderText (const char* resourceName) const;
+
+    template <typename Uniforms>
+    struct ProgramSet
+    {
+        std::unique_ptr<juce::OpenGLShaderProgram> program;
+        std::unique_ptr<StandardAttributes> attributes;
+        std::unique_ptr<Uniforms> uniforms;
+
+        void reset()
+        {
+            program.reset();
+            attributes.reset();
+            uniforms.reset();
+        }
+    };
+
+    // Message thread, or the rendering thread inside initialise; both under the plot lock.
+    int getPlotWidth() const noexcept                   { return plotWidth; }
+    int getPlotHeight() const noexcept                  { return plotHeight; }
+    juce::Rectangle<int> getLayerBounds() const noexcept { return layerBounds; }
+    bool hasHandles() const;
+
+    // Fields the subclass reads and writes under the plot lock.
+    float maxFrequency = 40000.0f;
+    float minFrequency = 20.0f;
+    float maxLevel = 10.0f;
+    float minLevel = -100.0f;
+    std::atomic<bool> mouseHeld { false };
+    ViewMargins mask {};
+    std::array<float, 3> dividePositions {};
+    std::int32_t imageWidth = 1024;
+    std::int32_t imageHeight = 4;
+    std::int32_t columnsInUse = 0;
+    std::int32_t lastRowIndex = 0;
+    bool textureDirty = false;
+    juce::Colour backgroundColour { 0x00000000 };
+    std::uint32_t lastRenderTime = 0;
+
+    ProgramSet<HandleUniforms> handleProgram;
+    ProgramSet<RulerUniforms> rulerProgram;
+    ProgramSet<LineUniforms> lineProgram;
+
+    std::unique_ptr<juce::OpenGLTexture> dataTexture;
+    BandHandleArea* handleArea = nullptr;
+    juce::Array<PlotLayer*> layers;
+    std::vector<std::unique_ptr<GLGeometryBuffer>> lineBuffers;
+    std::unique_ptr<GLGeometryBuffer> handleQuad;
+    std::unique_ptr<GLGeometryBuffer> fullViewQuad;
+    juce::Image dataImage;
+
+    juce::CriticalSection plotLock;
+
+private:
+    template <typename Uniforms>
+    bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set);
+
+    juce::Rectangle<int> layerBounds;
+    // The plot's size, kept under the plot lock so the rendering thread never reads the
+    // component's bounds while the message thread sets them.
+    int plotWidth = 0, plotHeight = 0;
+    bool shaderLanguageSupported = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLPlot)
+};
+
+//==============================================================================
+// A GL vertex buffer and index buffer fed with geometry from another thread without copying
+// under a lock: the writer fills its own set of arrays and exchanges it atomically with the
+// shared set; the rendering thread exchanges its set with the shared one and uploads it when it
+// is fresh. Publishing twice before an upload hands over only the newer geometry and gives the
+// writer the older set back to reuse.
+//
+// Writers publish one at a time (the plot's lock serialises them). The rendering thread draws
+// with the counts it uploaded itself and re-allocates whenever the new geometry's size differs
+// from what its GL buffers hold, so no publish, however timed, can make it draw past them.
+class GLGeometryBuffer
+{
+public:
+    enum Kind
+    {
+        lineList = 0,
+        triangleList = 4
+    };
+
+    struct Line
+    {
+        float x1, y1, x2, y2;
+    };
+
+    // Rendering thread with the context active: generates the two GL buffers.
+    GLGeometryBuffer (juce::OpenGLContext& context, Kind kind);
+    // Deletes them; the context must be active.
+    ~GLGeometryBuffer();
+
+    // The quad (-1, -1) to (1, 1) as two triangles.
+    void setQuad();
+    // One segment per line between pixel centres (0.5 added). A triangle list takes no lines
+    // and publishes nothing to draw.
+    void setLines (const std::vector<Line>& lines);
+
+    bool hasPublishedGeometry() const noexcept      { return published.load(); }
+
+    // Rendering thread.
+    void upload();
+    bool hasUploadedGeometry() const noexcept       { return drawCount > 0; }
+    int getUploadedIndexCount() const noexcept      { return drawCount; }
+    GLuint getVertexBufferID() const noexcept       { return vertexBuffer; }
+    void draw (OpenGLPlot::Attributes& attributes);
+    void drawLines (OpenGLPlot::Attributes& attributes);
+
+private:
+    struct ClientArrays
+    {
+        std::vector<float> vertices;            // x, y pairs
+        std::vector<std::uint32_t> indices;
+        bool fresh = false;
+    };
+
+    void publish();
+    void drawElements (GLenum mode, OpenGLPlot::Attributes& attributes);
+
+    juce::OpenGLContext& context;
+    const Kind kind;
+    GLuint vertexBuffer = 0, indexBuffer = 0;
+
+    std::array<ClientArrays, 3> arrays;
+    ClientArrays* writer = &arrays[0];
+    std::atomic<ClientArrays*> shared { &arrays[1] };
+    ClientArrays* reader = &arrays[2];
+
+    std::atomic<bool> published { false };
+
+    // Rendering thread only: what the GL buffers hold.
+    std::size_t allocatedVertexFloats = 0, allocatedIndices = 0;
+    int drawCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLGeometryBuffer)
+};

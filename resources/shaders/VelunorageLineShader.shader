@@ -1,0 +1,246 @@
+Line and spectrum program of the analyser display: one quad over the whole view, drawn per pixel.
+The data texture holds one row per plot layer: row 0 the main filter curve, row 1 the selected
+band curve, rows 2 and 3 the analyser spectra. Each texel carries a y pixel position as 24-bit
+fixed point (red high byte), offset by 200 pixels, with nine fractional bits.
+Text before the first section marker belongs to neither stage.
+
+#vertex___
+#version 330
+
+in vec2 aPosition;
+out vec2 viewPos;
+
+void main()
+{
+    // y negated: the view position runs from (0, 0) at the top left to (1, 1) at the bottom right.
+    gl_Position = vec4 (aPosition.x, -aPosition.y, 0.0, 1.0);
+    viewPos = vec2 ((aPosition.x + 1.0) * 0.5, (aPosition.y + 1.0) * 0.5);
+}
+
+#fragment___
+#version 330
+
+uniform vec2 resolution;
+uniform vec4 dataTexResolution;     // columns in use, last row index, texture width, texture height
+uniform vec3 dividePos;             // x pixels of the band region: lower edge, upper edge
+uniform vec4 divideColBelow;
+uniform vec4 divideColAbove;
+uniform vec4 maskH;                 // outer left, outer right, inner left, inner right
+uniform vec4 maskV;                 // outer top, outer bottom, inner top, inner bottom
+uniform vec4 mainLineColour;
+uniform vec2 mainLineThickness;
+uniform vec2 fftLineThickness;
+uniform vec4 lineAlpha;             // one per row
+uniform vec3 mousePosAndAlpha;      // crosshair position in pixels and its alpha
+uniform vec4 plotMinY;              // extents of each row in pixels
+uniform vec4 plotMaxY;
+uniform vec4 plotMinX;
+uniform vec4 plotMaxX;
+uniform vec2 spectrumAverage;       // y pixels of the mean levels of rows 2 and 3
+uniform vec4 backgroundColour;
+uniform sampler2D materialTex;
+
+in vec2 viewPos;
+out vec4 fragColour;
+
+// A smooth rise from 0 at a to 1 at b. GLSL leaves smoothstep undefined for a >= b, so every
+// falling edge is written as 1 - ramp, and equal edges give a step at a.
+float ramp (float a, float b, float v)
+{
+    if (a == b)
+        return step (a, v);
+
+    float t = clamp ((v - a) / (b - a), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// The value of a row at a column, as a fraction of the view height. Texels are fetched by
+// integer address: filtering would blend the packed bytes. The upload stores the rows upside down.
+float rowValue (int row, int column)
+{
+    int lastColumn = min (int (dataTexResolution.x), int (dataTexResolution.z)) - 1;
+    int k = clamp (column, 0, max (lastColumn, 0));
+    int textureRow = int (dataTexResolution.w) - 1 - row;
+    vec3 c = floor (texelFetch (materialTex, ivec2 (k, textureRow), 0).rgb * 255.0 + 0.5);
+    return ((c.r * 65536.0 + c.g * 256.0 + c.b) / 512.0 - 200.0) / resolution.y;
+}
+
+float curveAt (int row, float x)
+{
+    float k = x * dataTexResolution.x;
+    float left = floor (k);
+    float right = ceil (k);
+
+    if (left == right)
+        return rowValue (row, int (left));
+
+    return mix (rowValue (row, int (left)), rowValue (row, int (right)), k - left);
+}
+
+float segmentDistanceSquared (vec2 q, vec2 a, vec2 b)
+{
+    vec2 ab = b - a;
+    float t = clamp (dot (q - a, ab) / max (dot (ab, ab), 1.0e-12), 0.0, 1.0);
+    vec2 d = q - a - t * ab;
+    return dot (d, d);
+}
+
+// Distance from this pixel to the curve of a row, in units of the view height, over the segments
+// that join the four columns around the pixel. Pixels more than ten half-widths above or below
+// all four are simply far; a hidden row is far from every pixel.
+float curveDistance (int row, float thickness)
+{
+    float u = thickness / resolution.y * 1.5;
+
+    if (lineAlpha[row] == 0.0)
+        return 10.0 * u;
+
+    float columns = dataTexResolution.x;
+    float k = viewPos.x * columns;
+    float left = floor (k);
+    float right = ceil (k);
+
+    if (right == left)
+        right = left + 1.0;
+
+    float y0 = rowValue (row, int (left) - 1);
+    float y1 = rowValue (row, int (left));
+    float y2 = rowValue (row, int (right));
+    float y3 = rowValue (row, int (right) + 1);
+
+    float highest = min (min (y0, y1), min (y2, y3));
+    float lowest = max (max (y0, y1), max (y2, y3));
+
+    if (viewPos.y < highest - 10.0 * u || viewPos.y > lowest + 10.0 * u)
+        return 10.0 * u;
+
+    // x scaled by width / height, so both axes count in view heights.
+    float toHeights = resolution.x / resolution.y;
+    vec2 q = vec2 (viewPos.x * toHeights, viewPos.y);
+    vec2 a = vec2 ((left - 1.0) / columns * toHeights, y0);
+    vec2 b = vec2 (left / columns * toHeights, y1);
+    vec2 c = vec2 (right / columns * toHeights, y2);
+    vec2 d = vec2 ((right + 1.0) / columns * toHeights, y3);
+
+    return sqrt (min (segmentDistanceSquared (q, b, c),
+                      min (segmentDistanceSquared (q, a, b), segmentDistanceSquared (q, c, d))));
+}
+
+float coverage (float distance, float thickness)
+{
+    return 1.0 - ramp (0.0, thickness / resolution.y * 1.5, distance);
+}
+
+void main()
+{
+    float W = resolution.x;
+    float H = resolution.y;
+    vec2 p = viewPos;
+    vec2 P = p * resolution;
+
+    // Vignette: faded in from each margin over its fade, never below a tenth.
+    float m = ramp (maskH.x, maskH.z, P.x) * (1.0 - ramp (maskH.w, maskH.y, P.x))
+            * ramp (maskV.x, maskV.z, P.y) * (1.0 - ramp (maskV.w, maskV.y, P.y));
+    m = 0.1 + 0.9 * m;
+
+    // The zones beyond the upper edge and below the lower edge of the band region.
+    float d0 = max (0.0, dividePos.x);
+    float d1 = dividePos.y;
+    float beyond = ramp (min (0.9 * d1, 1.2 * d1) / W, max (0.9 * d1, 1.2 * d1) / W, p.x);
+    float below = 1.0 - ramp (0.8 * d0 / W, 1.2 * d0 / W, p.x);
+
+    vec4 result = backgroundColour;
+
+    // Analyser spectra: filled below their curves, brighter above their mean level.
+    bool inAnalyser = P.y > min (plotMinY[2], plotMinY[3])
+                      && ((P.x >= plotMinX[2] && P.x <= plotMaxX[2]) || (P.x >= plotMinX[3] && P.x <= plotMaxX[3]));
+
+    if (inAnalyser)
+    {
+        float T = fftLineThickness.x;
+        float val2 = curveAt (2, p.x);
+        float val3 = curveAt (3, p.x);
+        float fill2 = p.y >= val2 ? 1.0 : 0.0;
+        float fill3 = p.y >= val3 ? 1.0 : 0.0;
+
+        float highIn = ramp (-0.15 * H * T, 0.0, spectrumAverage.x - P.y);
+        float veryHighIn = ramp (0.0, 0.2 * H * T, spectrumAverage.x - P.y);
+        float highOut = ramp (-0.15 * H * T, 0.0, spectrumAverage.y - P.y);
+        float veryHighOut = ramp (0.0, 0.2 * H * T, spectrumAverage.y - P.y);
+
+        float l2 = coverage (curveDistance (2, 2.0 * T), 2.0 * T);
+        float l3 = coverage (curveDistance (3, 2.0 * T), 2.0 * T);
+
+        float g2 = 0.18 + pow (0.12 / max ((0.05 + p.y - val2) * 2.0, 0.01), 2.0);
+        float g3 = 0.18 + pow (0.12 / max ((0.05 + p.y - val3) * 2.0, 0.01), 2.0);
+
+        float a2 = max (fill2 * lineAlpha[2] * (0.5 + 0.35 * veryHighIn) * g2, l2 * lineAlpha[2] * 0.82);
+        float a3 = max (fill3 * lineAlpha[3] * (0.5 + 0.35 * veryHighOut) * g3, l3 * lineAlpha[3] * 0.82);
+
+        vec4 colourA = vec4 (divideColAbove.rgb * (0.8 + 1.1 * highIn), divideColAbove.a);
+        vec4 colourB = vec4 (mainLineColour.rgb * (0.8 + 1.1 * highOut), mainLineColour.a);
+
+        result = mix (result, colourB, clamp (a2 - a3, 0.0, 1.0));
+        result = mix (result, colourA, clamp (a3, 0.0, 1.0));
+    }
+
+    // The selected band curve and a glow below it, fading towards the middle of the view.
+    bool inBand = P.y > plotMinY[1] && p.y <= 0.55 && P.x >= plotMinX[1] && P.x <= plotMaxX[1];
+
+    if (inBand)
+    {
+        float T = fftLineThickness.x;
+        float val1 = curveAt (1, p.x);
+        float l1 = coverage (curveDistance (1, T), T);
+        float inside = max (p.y >= val1 ? 1.0 : 0.0, l1);
+        float fade = 1.0 - ramp (0.0, 0.55, p.y);
+
+        result = mix (result, mainLineColour, clamp (l1 * 0.3 * fade * lineAlpha[0], 0.0, 1.0));
+        result = mix (result, mainLineColour, clamp (inside * 0.3 * fade * fade * lineAlpha[0], 0.0, 1.0));
+    }
+
+    // The main filter curve with its glow, tinted outside the band region.
+    bool inMain = P.y > plotMinY[0] && P.y < plotMaxY[0] && P.x >= plotMinX[0] && P.x <= plotMaxX[0];
+
+    if (inMain)
+    {
+        float M = mainLineThickness.x;
+        float dist = curveDistance (0, M);
+        float u0 = M / H * 2.0;
+        float line = 1.0 - ramp (0.0, u0, dist);
+        float glow = pow (1.0 - ramp (0.0, 4.0 * u0, dist), 1.5) * (0.4 + 0.6 * (1.0 - m));
+
+        vec4 curve = mainLineColour;
+        curve.rgb = mix (curve.rgb, divideColAbove.rgb, beyond);
+        curve.rgb = mix (curve.rgb, divideColBelow.rgb, below);
+
+        result = mix (result, curve, clamp (max (line, glow) * lineAlpha[0], 0.0, 1.0));
+    }
+
+    // Fade out over the four outermost columns at each side.
+    float edge = (1.0 - ramp (1.0, 4.0, P.x)) + (1.0 - ramp (1.0, 4.0, W - P.x));
+    result *= clamp (1.0 - edge, 0.0, 1.0);
+
+    // Crosshair: a column below the mouse and a row to its left, both fading away from it, and
+    // faint right around it.
+    float crosshairAlpha = mousePosAndAlpha.z;
+
+    if (crosshairAlpha > 0.0)
+    {
+        vec2 mouse = mousePosAndAlpha.xy;
+        vec2 cell = floor (P);
+        float vertical = cell.x == mouse.x ? 1.0 - ramp (0.5, H, mouse.y - cell.y) : 0.0;
+        float horizontal = cell.y == mouse.y ? 1.0 - ramp (0.5, W / 4.0, cell.x - mouse.x) : 0.0;
+        float T = fftLineThickness.x;
+        float o = 200.0 - 200.0 * crosshairAlpha;
+        float c = max (vertical, horizontal) * (0.4 + 0.6 * ramp (5.0 * T + o, 30.0 * T + o, distance (P, mouse)));
+
+        result.rgb = mix (result.rgb, vec3 (0.9), clamp (c * crosshairAlpha, 0.0, 1.0));
+        result.a = max (0.8 * c * crosshairAlpha, result.a);
+    }
+
+    result.a *= m;
+
+    float dither = (fract (sin (dot (P, vec2 (12.9898, 78.233))) * 43758.5453) - 0.5) / 255.0;
+    fragColour = vec4 (pow (max (result.rgb + dither, vec3 (0.0)), vec3 (1.0 / 2.2)), clamp (result.a, 0.0, 1.0));
+}
