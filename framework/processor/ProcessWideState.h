@@ -14,6 +14,9 @@ class QuorvaneAudioProcessor;
 // Lock order, for the whole process: a thread holding one of these locks takes only locks
 // further down the list, never one above it.
 //
+//   0. JUCE's message-manager lock  the message thread works as if it held it; a url thread
+//                                   (AsyncUrl) takes it to call its listeners, and the OpenGL
+//                                   rendering thread to paint components
 //   1. HandoverPoller's lock        one per module: the message thread's poll of what audio
 //                                   threads handed over
 //   2. a processor's handoverLock   serialises the threads that apply a handed-over program
@@ -24,20 +27,21 @@ class QuorvaneAudioProcessor;
 //   6. a ParamController's lock     one instance's presets, undo and A/B states; never held
 //                                   together with 5
 //   7. presetLock                   every read-modify-write of the settings file
+//   8. a display's plot lock        OpenGLPlot: the message thread's changes and the rendering
+//                                   thread's frames
 //
 // Leaves, under which nothing of this list is taken: ProcessWideCleanup's list lock,
-// DataInterface's replyLock, and the engine's own locks (the analysers', in the order their
-// class gives, and the FFT planner's).
+// DataInterface's replyLock, AsyncUrl's stream lock, and the engine's own locks (the analysers',
+// in the order their class gives, and the FFT planner's).
 //
 // The audio callback lock (JUCE's, one per processor) stands apart: a thread waits for it only
-// while holding none of 1 to 7 (prepareToPlay's updateAllParameters, sendControl, an editor
+// while holding none of 1 to 8 (prepareToPlay's updateAllParameters, sendControl, an editor
 // whose data request timed out); with any of them held it only tries it. Under it run the
-// engine and the editor's data; no lock of 1 to 7 is taken there.
+// engine and the editor's data; no lock of 1 to 8 is taken there.
 //
-// Coming with the editor, declared here when they land: the live editors' lock, a leaf
-// (membership and running-frame counts, never held while a frame runs); one frame thread per
-// editor, which waits for the message thread holding no lock; and one plot lock per display,
-// inside which only the rendering thread takes JUCE's message-manager lock.
+// Coming with the editor base, declared here when they land: the live editors' lock, a leaf
+// (membership and running-frame counts, never held while a frame runs), and one frame thread per
+// editor, which waits for the message thread holding no lock.
 
 //==============================================================================
 // Every live processor of this module, from the end of its construction to the start of its
