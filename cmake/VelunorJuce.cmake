@@ -8,6 +8,7 @@ function(_velunor_fourcc text out_var)
 endfunction()
 
 _velunor_fourcc("${VELUNOR_PLUGIN_CODE}" VELUNOR_PLUGIN_CODE_HEX)
+string(REPLACE " " "" _velunor_name_symbol "${VELUNOR_PRODUCT_NAME}")
 _velunor_fourcc("${VELUNOR_MANUFACTURER_CODE}" VELUNOR_MANUFACTURER_CODE_HEX)
 math(EXPR VELUNOR_VERSION_CODE
      "(${PROJECT_VERSION_MAJOR} << 16) + (${PROJECT_VERSION_MINOR} << 8) + ${PROJECT_VERSION_PATCH}"
@@ -36,11 +37,11 @@ set(VELUNOR_PLUGIN_DEFINITIONS
     JucePlugin_Vst3Category="Fx|Filter"
     JucePlugin_AUMainType='aufx'
     JucePlugin_AUSubType=JucePlugin_PluginCode
-    JucePlugin_AUExportPrefix=WQXVelunorAU
-    JucePlugin_AUExportPrefixQuoted="WQXVelunorAU"
+    JucePlugin_AUExportPrefix=${_velunor_name_symbol}AU
+    JucePlugin_AUExportPrefixQuoted="${_velunor_name_symbol}AU"
     JucePlugin_AUManufacturerCode=JucePlugin_ManufacturerCode
-    JucePlugin_CFBundleIdentifier=com.Quorvane.WQXVelunor
-    JucePlugin_AAXIdentifier=com.Quorvane.WQXVelunor
+    JucePlugin_CFBundleIdentifier=${VELUNOR_BUNDLE_ID}
+    JucePlugin_AAXIdentifier=${VELUNOR_BUNDLE_ID}
     JucePlugin_AAXManufacturerCode=JucePlugin_ManufacturerCode
     JucePlugin_AAXProductId=JucePlugin_PluginCode
     JucePlugin_AAXCategory=0

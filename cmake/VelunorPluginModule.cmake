@@ -70,7 +70,7 @@ function(velunor_add_plugin_module target)
         # "main" is the entry point of old Linux hosts.
         set(entry_points VSTPluginMain main)
     else()
-        message(FATAL_ERROR "velunor_add_plugin_module: no module layout for the format '${ARG_FORMAT}' (VST3, VST)")
+        message(FATAL_ERROR "velunor_add_plugin_module: no module layout for the format '${ARG_FORMAT}'")
     endif()
 
     # JUCE names each format's wrapper after the format.

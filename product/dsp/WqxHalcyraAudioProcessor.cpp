@@ -71,7 +71,8 @@ juce::AudioProcessor::BusesProperties WqxHalcyraAudioProcessor::productBuses()
 }
 
 WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor (EditorFactory editorFactory)
-    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses(), {}, std::move (editorFactory))
+    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses(), {},
+                              std::move (editorFactory))
 {
     auto& controller = getParamController();
     controller.loadSnapList (bw, bandwidthSnapList);

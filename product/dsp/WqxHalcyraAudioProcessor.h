@@ -17,9 +17,11 @@ namespace EditorDataSlot
         hostBypassed,       // bool   the last block was bypassed by the host
         reserved,           // bool   always false
         sidechainPresent,   // bool   a sidechain input is connected
-        inputSpectrum,      // array  the input spectrum (SpectrumFrame as doubles), only when a new frame exists
+        inputSpectrum,      // array  the input spectrum (SpectrumFrame as doubles), only when a
+                            //        new frame exists
         sidechainSpectrum,  // array  the sidechain spectrum, the same way
-        bandCurves,         // array  [detector curve, response curve] (BandCurves::toVar), only after a change
+        bandCurves,         // array  [detector curve, response curve] (BandCurves::toVar), only
+                            //        after a change
         selectedBandGain,   // double the selected band's current gain, linear
         equalLoudnessGain,  // double the equal-loudness gain in dB
         count

@@ -27,7 +27,7 @@ namespace processor_test
         parameterCount
     };
 
-    // The identity the product has, which the framework's tests pin.
+    // The product's own names, which the framework's tests pin.
     inline constexpr ProductIdentity identity { "WQX Velunor", "1.1.4", "WQXVelunor", "WQX Velunor.conf" };
 
     // Factory presets as the product stores them: names on the preset, values on a child.
