@@ -22,6 +22,11 @@ namespace platform
     // Login name of the user running the process; empty when it cannot be found.
     std::string userName();
 
+    // Gives a file or folder a new path on the same volume in one step. Fails, changing nothing,
+    // when anything (a file, a folder, a link) is already at the new path, or when the paths lie
+    // on different volumes: nothing is ever replaced, merged or copied.
+    bool renameWithoutReplacing (const std::string& from, const std::string& to);
+
     // Monotonic millisecond counter; wraps after about 49.7 days like the system's own.
     std::uint32_t millisecondCounter();
 }

@@ -1,7 +1,10 @@
 #include "platform/Platform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +53,29 @@ namespace platform
             return user;
 
         return {};
+    }
+
+    bool renameWithoutReplacing (const std::string& from, const std::string& to)
+    {
+        if (from.empty() || to.empty())
+            return false;
+
+       #if defined (__linux__) && defined (RENAME_NOREPLACE)
+        if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+
+        // Only a file system without the flag gets the check-then-rename below.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+       #endif
+
+        // A plain rename would replace a file or an empty folder at the new path.
+        struct stat existing {};
+
+        if (::lstat (to.c_str(), &existing) == 0 || errno != ENOENT)
+            return false;
+
+        return std::rename (from.c_str(), to.c_str()) == 0;
     }
 
     std::uint32_t millisecondCounter()

@@ -65,6 +65,14 @@ namespace platform
         return GetUserNameW (name, &size) ? toUtf8 (name) : std::string();
     }
 
+    bool renameWithoutReplacing (const std::string& from, const std::string& to)
+    {
+        // Without MOVEFILE_REPLACE_EXISTING the call fails when the new path exists, and without
+        // MOVEFILE_COPY_ALLOWED it never falls back to copying.
+        return ! from.empty() && ! to.empty()
+            && MoveFileExW (toWide (from).c_str(), toWide (to).c_str(), 0) != 0;
+    }
+
     std::uint32_t millisecondCounter()
     {
         return static_cast<std::uint32_t> (timeGetTime());

@@ -1,5 +1,7 @@
 #include "product/dsp/BandDetector.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,168 +69,27 @@ void BandDetector<T>::reset() noexcept
 
 namespace
 {
-    // A biquad's state in locals for a fused loop; the same arithmetic as Biquad::process.
-    template <typename T>
-    struct LocalBiquad
+    // Sections 0, 2, ... of an all-pass chain on a and sections 1, 3, ... of another on b, side
+    // by side and two samples per step: the even and odd samples of each chain are independent
+    // recurrences, so four of them overlap.
+    template <int numSections, typename T>
+    void processChainsSideBySide (AllpassZ2<T>* sections, T* a, T* b, int n) noexcept
     {
-        BiquadCoefficients c;
-        T s1, s2, t1, t2;
-
-        explicit LocalBiquad (const Biquad<T>& b) noexcept
-            : c (b.coefficients), s1 (b.x1), s2 (b.x2), t1 (b.y1), t2 (b.y2) {}
-
-        T operator() (T x) noexcept
-        {
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
-            s2 = s1; s1 = x;
-            t2 = t1; t1 = y;
-            return y;
-        }
-
-        void store (Biquad<T>& b) const noexcept
-        {
-            b.x1 = s1; b.x2 = s2; b.y1 = t1; b.y2 = t2;
-        }
-    };
-
-    // One z^-2 all-pass section: y[n] = c (x[n] + y[n-2]) - x[n-2]. Even and odd samples
-    // never meet, so a pair of samples per step needs no shuffling of the state.
-    template <typename T>
-    struct AllpassRun
-    {
-        double c;
-        T x1, x2, y1, y2;
-
-        explicit AllpassRun (const AllpassZ2<T>& s) noexcept : c (s.c), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2) {}
-
-        void pair (T* a) noexcept
-        {
-            const T even = a[0], odd = a[1];
-            y2 = (even + y2) * c - x2;
-            x2 = even;
-            y1 = (odd + y1) * c - x1;
-            x1 = odd;
-            a[0] = y2;
-            a[1] = y1;
-        }
-
-        // After a pair the newest sample sits in x1/y1 and the one before in x2/y2, as usual.
-        void single (T* a) noexcept
-        {
-            const T x = a[0];
-            const T y = (x + y2) * c - x2;
-            x2 = x1; x1 = x;
-            y2 = y1; y1 = y;
-            a[0] = y;
-        }
-
-        void store (AllpassZ2<T>& s) const noexcept
-        {
-            s.x1 = x1; s.x2 = x2; s.y1 = y1; s.y2 = y2;
-        }
-    };
-
-    // A section of chain A and one of chain B side by side: four independent recurrences.
-    template <typename T>
-    void processAllpassPair (AllpassZ2<T>& first, AllpassZ2<T>& second, T* a, T* b, int n) noexcept
-    {
-        AllpassRun<T> p (first), q (second);
+        FilterChain<AllpassZ2<T>, numSections> p (sections[0], 2), q (sections[1], 2);
         int i = 0;
 
         for (; i + 1 < n; i += 2)
         {
-            p.pair (a + i);
-            q.pair (b + i);
+            p.pair (a[i], a[i + 1]);
+            q.pair (b[i], b[i + 1]);
         }
 
         if (i < n)
         {
-            p.single (a + i);
-            q.single (b + i);
+            a[i] = p (a[i]);
+            b[i] = q (b[i]);
         }
-
-        p.store (first);
-        q.store (second);
     }
-
-    // Two consecutive sections of one chain; the second's input history is the first's output
-    // history, so six states hold both.
-    template <typename T>
-    struct AllpassTwoRun
-    {
-        double c, d;
-        T x1, x2, y1, y2;   // the first section
-        T v1, v2;           // the second section's outputs
-
-        AllpassTwoRun (const AllpassZ2<T>& first, const AllpassZ2<T>& second) noexcept
-            : c (first.c), d (second.c), x1 (first.x1), x2 (first.x2), y1 (first.y1), y2 (first.y2),
-              v1 (second.y1), v2 (second.y2) {}
-
-        static bool chained (const AllpassZ2<T>& first, const AllpassZ2<T>& second) noexcept
-        {
-            return second.x1 == first.y1 && second.x2 == first.y2;
-        }
-
-        void pair (T* a) noexcept
-        {
-            const T even = a[0], odd = a[1];
-            const T pe = (even + y2) * c - x2;
-            const T po = (odd + y1) * c - x1;
-            v2 = (pe + v2) * d - y2;
-            v1 = (po + v1) * d - y1;
-            x2 = even; x1 = odd;
-            y2 = pe; y1 = po;
-            a[0] = v2;
-            a[1] = v1;
-        }
-
-        void single (T* a) noexcept
-        {
-            const T x = a[0];
-            const T p = (x + y2) * c - x2;
-            const T q = (p + v2) * d - y2;
-            x2 = x1; x1 = x;
-            y2 = y1; y1 = p;
-            v2 = v1; v1 = q;
-            a[0] = q;
-        }
-
-        void store (AllpassZ2<T>& first, AllpassZ2<T>& second) const noexcept
-        {
-            first.x1 = x1; first.x2 = x2; first.y1 = y1; first.y2 = y2;
-            second.x1 = y1; second.x2 = y2; second.y1 = v1; second.y2 = v2;
-        }
-    };
-
-    // Sections k and k + 2 of chain A (on a) and k + 1 and k + 3 of chain B (on b) in one pass;
-    // only while each second section's input history is its first's outputs, which holds from
-    // a reset on.
-    template <typename T>
-    bool processAllpassQuad (AllpassZ2<T>* s, T* a, T* b, int n) noexcept
-    {
-        if (! AllpassTwoRun<T>::chained (s[0], s[2]) || ! AllpassTwoRun<T>::chained (s[1], s[3]))
-            return false;
-
-        AllpassTwoRun<T> p (s[0], s[2]), q (s[1], s[3]);
-        int i = 0;
-
-        for (; i + 1 < n; i += 2)
-        {
-            p.pair (a + i);
-            q.pair (b + i);
-        }
-
-        if (i < n)
-        {
-            p.single (a + i);
-            q.single (b + i);
-        }
-
-        p.store (s[0], s[2]);
-        q.store (s[1], s[3]);
-        return true;
-    }
-
 }
 
 template <typename T>
@@ -243,6 +104,7 @@ void BandDetector<T>::process (const SampleBlock<T>& in, SampleBlock<T>& out) no
 template <typename T>
 void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
 {
+    jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
     ScratchBuffer<T, SampleBlock<T>::capacity> region[numRegions];
 
     // The split: the input high-pass, then from the top each crossover's high band is a region
@@ -251,8 +113,8 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
     ScratchBuffer<T, SampleBlock<T>::capacity> low2Out;
 
     {
-        LocalBiquad<T> hp (inputHighPass);
-        LocalBiquad<T> high2 (crossovers[2].highPass), low2 (crossovers[2].lowPass);
+        typename Biquad<T>::Scoped hp (inputHighPass);
+        typename Biquad<T>::Scoped high2 (crossovers[2].highPass), low2 (crossovers[2].lowPass);
 
         for (int i = 0; i < n; ++i)
         {
@@ -260,15 +122,11 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
             region[3][i] = high2 (x);
             low2Out[i] = low2 (x);
         }
-
-        hp.store (inputHighPass);
-        high2.store (crossovers[2].highPass);
-        low2.store (crossovers[2].lowPass);
     }
 
     {
-        LocalBiquad<T> high1 (crossovers[1].highPass), low1 (crossovers[1].lowPass);
-        LocalBiquad<T> high0 (crossovers[0].highPass), low0 (crossovers[0].lowPass);
+        typename Biquad<T>::Scoped high1 (crossovers[1].highPass), low1 (crossovers[1].lowPass);
+        typename Biquad<T>::Scoped high0 (crossovers[0].highPass), low0 (crossovers[0].lowPass);
 
         for (int i = 0; i < n; ++i)
         {
@@ -278,11 +136,6 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
             region[1][i] = high0 (l1);
             region[0][i] = low0 (l1);
         }
-
-        high1.store (crossovers[1].highPass);
-        low1.store (crossovers[1].lowPass);
-        high0.store (crossovers[0].highPass);
-        low0.store (crossovers[0].lowPass);
     }
 
     // Per region the quadrature pair: chain A in place on the region, chain B on the region
@@ -307,10 +160,18 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
             // (each chain's even and odd samples) overlap, and the states fit in registers.
             for (int k = 0; k < 8; k += 4)
             {
-                if (! processAllpassQuad (network.sections + k, x, y, n))
+                // Two sections of each chain in one pass while each second section's input
+                // history is its first's outputs, which holds from a reset on.
+                auto* s = network.sections + k;
+
+                if (s[0].feeds (s[2]) && s[1].feeds (s[3]))
                 {
-                    processAllpassPair (network.sections[k], network.sections[k + 1], x, y, n);
-                    processAllpassPair (network.sections[k + 2], network.sections[k + 3], x, y, n);
+                    processChainsSideBySide<2> (s, x, y, n);
+                }
+                else
+                {
+                    processChainsSideBySide<1> (s, x, y, n);
+                    processChainsSideBySide<1> (s + 2, x, y, n);
                 }
             }
         }
@@ -320,7 +181,7 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
     // recurrences overlap.
     for (int j = 0; j < numRegions; j += 2)
     {
-        LocalBiquad<T> first (smoothers[j]), second (smoothers[j + 1]);
+        typename Biquad<T>::Scoped first (smoothers[j]), second (smoothers[j + 1]);
         T* a0 = region[j];
         T* b0 = delayed[j];
         T* a1 = region[j + 1];
@@ -331,9 +192,6 @@ void BandDetector<T>::process (const T* in, T* outData, int n) noexcept
             a0[i] = first ((a0[i] * a0[i] + b0[i] * b0[i]) * 0.5);
             a1[i] = second ((a1[i] * a1[i] + b1[i] * b1[i]) * 0.5);
         }
-
-        first.store (smoothers[j]);
-        second.store (smoothers[j + 1]);
     }
 
     for (int j = 1; j < numRegions; ++j)

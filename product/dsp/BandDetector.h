@@ -5,32 +5,34 @@
 
 #include <cstdint>
 
+// The coefficient of an AllpassZ2.
+struct AllpassZ2Coefficients
+{
+    double c = 0.0;
+};
+
 // Second-order all-pass in z^-2: y[n] = c (x[n] + y[n-2]) - x[n-2].
 template <typename T>
-struct AllpassZ2
+struct AllpassZ2 : SectionState<T, AllpassZ2Coefficients>
 {
-    T x1 {}, x2 {}, y1 {}, y2 {};
-    double c = 0.0;
+    // The recurrence; every form of the section runs through it. Even and odd samples never
+    // meet in it, so two successive samples are independent recurrences.
+    static T output (const AllpassZ2Coefficients& k, const T& x, const T&, const T& x2, const T&, const T& y2) noexcept
+    {
+        return (x + y2) * k.c - x2;
+    }
+
+    // The state in locals for a loop.
+    using Scoped = FilterChain<AllpassZ2, 1>;
 
     // In place.
     void process (T* samples, int n) noexcept
     {
-        const double k = c;
-        T s1 = x1, s2 = x2, t1 = y1, t2 = y2;
+        Scoped s (*this);
 
         for (int i = 0; i < n; ++i)
-        {
-            const T x = samples[i];
-            const T y = (x + t2) * k - s2;
-            s2 = s1; s1 = x;
-            t2 = t1; t1 = y;
-            samples[i] = y;
-        }
-
-        x1 = s1; x2 = s2; y1 = t1; y2 = t2;
+            samples[i] = s (samples[i]);
     }
-
-    void clear() noexcept { x1 = x2 = y1 = y2 = T {}; }
 };
 
 // A 90-degree phase-difference network: two chains of four z^-2 all-passes, the second behind
@@ -52,7 +54,7 @@ struct QuadratureNetwork
     QuadratureNetwork() noexcept
     {
         for (int i = 0; i < 8; ++i)
-            sections[i].c = coefficients[i];
+            sections[i].coefficients.c = coefficients[i];
     }
 
     void process (const T* x, T* a, T* b, int n) noexcept

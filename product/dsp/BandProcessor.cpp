@@ -1,5 +1,7 @@
 #include "product/dsp/BandProcessor.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,49 +33,6 @@ namespace
         return selectLess (r, T (c.threshold), T (1.0), numerator / r);
     }
 
-    // A first-order section's state in locals for a fused loop; the same arithmetic as
-    // OnePole::process and its followers.
-    template <typename T>
-    struct LocalOnePole
-    {
-        OnePoleCoefficients c;
-        T s, t;
-
-        explicit LocalOnePole (const OnePole<T>& p) noexcept : c (p.coefficients), s (p.x1), t (p.y1) {}
-
-        T smooth (T x) noexcept
-        {
-            const T y = x * c.b0 + s * c.b1 + t * c.p;
-            s = x;
-            t = y;
-            return y;
-        }
-
-        // Min follower: an input below the previous output passes unchanged.
-        T fall (T x) noexcept
-        {
-            const T y = selectLess (x, t, x, x * c.b0 + s * c.b1 + t * c.p);
-            s = x;
-            t = y;
-            return y;
-        }
-
-        // Max follower: an input above the previous output passes unchanged.
-        T rise (T x) noexcept
-        {
-            const T y = selectGreater (x, t, x, x * c.b0 + s * c.b1 + t * c.p);
-            s = x;
-            t = y;
-            return y;
-        }
-
-        void store (OnePole<T>& p) const noexcept
-        {
-            p.x1 = s;
-            p.y1 = t;
-        }
-    };
-
     template <typename T>
     T broadcastLanesMin (const T& x) noexcept
     {
@@ -99,7 +58,7 @@ double BandProcessor<T>::speedFactor (double referenceLevel) noexcept
 template <typename T>
 void BandProcessor<T>::prepare (double rate)
 {
-    this->sampleRate = rate;
+    configuration.sampleRate = rate;
     referenceDetector.prepare (rate);
 
     for (auto& d : bandDetectors)
@@ -129,53 +88,60 @@ void BandProcessor<T>::reset() noexcept
         d.reset();
 
     mainDelay.clear();
-    this->tiltFilter.reset();
+    configuration.tiltFilter.reset();
 
     for (int b = 0; b < numBands; ++b)
     {
-        this->detectorFilters[b].reset();
-        this->shelves[b].reset();
-        this->flatTops[b].reset();
-        this->bellSections[b].bandPass.clear();
-        this->halfSources[b].clear();
-        this->thirdSources[b].clear();
+        configuration.detectorFilters[b].reset();
+        configuration.shelves[b].reset();
+        configuration.flatTops[b].reset();
+        configuration.bellSections[b].bandPass.clear();
+        configuration.halfSources[b].clear();
+        configuration.thirdSources[b].clear();
 
         const T g (restingGain (b));
         ratioSmoothers[b].setSteadyState (T (0.0));
         ratioFollowers[b].setSteadyState (T (0.0));
-        this->attackSmoothers[b].setSteadyState (g);
-        this->releaseFollowers[b].setSteadyState (g);
+        configuration.attackSmoothers[b].setSteadyState (g);
+        configuration.releaseFollowers[b].setSteadyState (g);
         displaySmoothers[b].setSteadyState (g);
         displayFollowers[b].setSteadyState (g);
         lastDisplayGain[b] = g;
     }
 }
 
+//==============================================================================
+template <typename T>
+void BandProcessor<T>::setBand (int band, bool active, int shape, double f, double bw, double shelfQ)
+{
+    configuration.setBand (band, active, shape, f, bw, shelfQ);
+}
+
 template <typename T>
 void BandProcessor<T>::setTiming (int band, double x)
 {
-    Base::setTiming (band, x);
+    configuration.setTiming (band, x);
     // The smoothers now run at speed 1; recording that makes the next block redesign them for
     // the speed in force, even when it equals the one last used.
-    lastAttackCutoff[band] = this->attackCutoff[band];
-    lastReleaseCutoff[band] = this->releaseCutoff[band];
+    lastAttackCutoff[band] = configuration.attackCutoff[band];
+    lastReleaseCutoff[band] = configuration.releaseCutoff[band];
 }
 
 template <typename T>
 void BandProcessor<T>::setRange (int band, double gain) noexcept
 {
-    auto& curve = curves[band];
+    auto& curve = settings.curves[band];
 
     if (gain <= 1.0)
     {
-        upwardGain[band] = 0.0;
+        settings.upwardGain[band] = 0.0;
         curve.setCeiling (gain);
         curve.setKnee (decibelsToGain (-3.0));
     }
     else
     {
-        upwardGain[band] = gain;
-        const double widthDb = std::clamp (gainToDecibels (this->widthFraction[band]), -12.0, 0.0);
+        settings.upwardGain[band] = gain;
+        const double widthDb = std::clamp (gainToDecibels (configuration.widthFraction[band]), -12.0, 0.0);
         curve.setCeiling (decibelsToGain (widthDb));
         curve.setKnee (decibelsToGain (-6.0));
     }
@@ -186,35 +152,49 @@ void BandProcessor<T>::setTargetSlope (double slopeDbPerOctave)
 {
     static const double log2Of10 = std::log (10.0) / std::log (2.0);
     const double c = slopeDbPerOctave * 1.0033333333333332 - 3.01;
-    this->tiltFilter.setSlope (1000.0 / this->sampleRate, decibelsToGain (c * log2Of10));
+    configuration.tiltFilter.setSlope (1000.0 / configuration.sampleRate, decibelsToGain (c * log2Of10));
+}
+
+namespace
+{
+    std::uint32_t withBand (std::uint32_t mask, int band, bool set) noexcept
+    {
+        const auto bit = 1u << band;
+        return set ? (mask | bit) : (mask & ~bit);
+    }
 }
 
 template <typename T>
 void BandProcessor<T>::setHarmonics (int band, bool even, bool odd, double drive) noexcept
 {
-    const auto bit = 1u << band;
-    evenMask = even ? (evenMask | bit) : (evenMask & ~bit);
-    oddMask = odd ? (oddMask | bit) : (oddMask & ~bit);
-    harmonicDrive[band] = drive;
+    settings.evenMask = withBand (settings.evenMask, band, even);
+    settings.oddMask = withBand (settings.oddMask, band, odd);
+    settings.harmonicDrive[band] = drive;
 }
 
 template <typename T>
 void BandProcessor<T>::setWideband (int band, bool wideband) noexcept
 {
-    const auto bit = 1u << band;
-    widebandMask = wideband ? (widebandMask | bit) : (widebandMask & ~bit);
+    settings.widebandMask = withBand (settings.widebandMask, band, wideband);
 }
 
 template <typename T>
+void BandProcessor<T>::setSoloBand (int band) noexcept
+{
+    settings.soloMask = band >= 0 && band < numBands ? 1u << band : 0u;
+}
+
+//==============================================================================
+template <typename T>
 double BandProcessor<T>::getSelectedBandGain() const noexcept
 {
-    return lanesMean (this->releaseFollowers[std::clamp (selectedBand, 0, numBands - 1)].y1);
+    return lanesMean (getAppliedGain (std::clamp (settings.selectedBand, 0, numBands - 1)));
 }
 
 template <typename T>
 double BandProcessor<T>::getSelectedBandEnvelope() const noexcept
 {
-    return lanesMean (ratioFollowers[std::clamp (selectedBand, 0, numBands - 1)].y1);
+    return lanesMean (getEnvelope (std::clamp (settings.selectedBand, 0, numBands - 1)));
 }
 
 template <typename T>
@@ -223,9 +203,9 @@ void BandProcessor<T>::getBandCurves (BandCurves& out) const
     double displayGain[numBands];
 
     for (int b = 0; b < numBands; ++b)
-        displayGain[b] = lanesMean (displayFollowers[b].y1);
+        displayGain[b] = lanesMean (getDisplayedGain (b));
 
-    Base::getBandCurves (out, selectedBand, widebandMask, displayGain);
+    configuration.getBandCurves (out, settings.selectedBand, settings.widebandMask, displayGain);
 }
 
 //==============================================================================
@@ -233,6 +213,8 @@ template <typename T>
 void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& detector) noexcept
 {
     const int n = block.count;
+    jassert (n >= 0 && n <= Block::maxFrames && detector.count == n);
+    jassert (configuration.sampleRate > 0.0);   // prepared
 
     // Copied before the block changes: the detector may be the block itself.
     Buffer tilted, referenceEnergy;
@@ -240,7 +222,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
     for (int i = 0; i < n; ++i)
         tilted[i] = detector.data[i];
 
-    this->tiltFilter.process (tilted, n);
+    configuration.tiltFilter.process (tilted, n);
     referenceDetector.process (tilted, referenceEnergy, n);
 
     mainDelay.process (block);
@@ -254,8 +236,8 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     // main is what the bands filter in turn; solo and the harmonics only when in use.
     Buffer main, solo, harmonics;
-    const bool soloing = soloMask != 0;
-    const bool exciting = (evenMask | oddMask) != 0;
+    const bool soloing = settings.soloMask != 0;
+    const bool exciting = (settings.evenMask | settings.oddMask) != 0;
 
     for (int i = 0; i < n; ++i)
         main[i] = block.data[i];
@@ -272,7 +254,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     for (int b = 0; b < numBands; ++b)
     {
-        if (this->isActive (b))
+        if (isActive (b))
             processActiveBand (b, work);
         else
             processInactiveBand (b, n);
@@ -298,41 +280,35 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 template <typename T>
 void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
 {
-    const int n = work.n;
-    const auto bit = 1u << b;
+    Buffer ratio, gain;
+    applyGainLaw (b, work, ratio, gain);
+    smoothGain (b, work.speed, ratio, gain, work.n);
 
-    // Energy ratio of the band to the whole weighted signal, and its gain.
+    if (isSet (settings.evenMask | settings.oddMask, b) && ! isSet (settings.widebandMask, b))
+        addHarmonics (b, work.delayed, gain, work.harmonics, work.n);
+
+    applyShape (b, work, gain);
+}
+
+template <typename T>
+void BandProcessor<T>::applyGainLaw (int b, const Work& work, T* ratio, T* gain) noexcept
+{
+    const int n = work.n;
+
+    // Energy ratio of the band to the whole weighted signal, and its gain. Long, but
+    // independent from sample to sample.
     Buffer bandSignal, bandEnergy;
 
     for (int i = 0; i < n; ++i)
         bandSignal[i] = work.tilted[i];
 
-    this->detectorFilters[b].process (bandSignal, n);
+    configuration.detectorFilters[b].process (bandSignal, n);
     bandDetectors[b].process (bandSignal, bandEnergy, n);
+
     const T* referenceEnergy = work.referenceEnergy;
-    const double speed = work.speed;
-
-    // Stage-1 coefficients follow speed x attack cutoff (a change of the release cutoff alone
-    // is not looked at).
-    const double ta = speed * this->attackCutoff[b];
-    const double tr = speed * this->releaseCutoff[b];
-
-    if (ta != lastAttackCutoff[b])
-    {
-        this->attackSmoothers[b].setCoefficients (designOnePoleLowPass (ta, true));
-        this->releaseFollowers[b].setCoefficients (designOnePoleLowPass (tr, true));
-        lastAttackCutoff[b] = ta;
-        lastReleaseCutoff[b] = tr;
-    }
-
-    // First the ratio and its gain per sample (long, but independent from sample to sample),
-    // then the six smoothing recurrences in one pass so they overlap: stage 1 (attack, then
-    // the release follower: the applied gain), stage 2 (the envelope) and stage 3 (the
-    // displayed gain).
-    Buffer ratio, gain;
-    const auto& curve = curves[b];
-    const double upward = upwardGain[b];
-    const double link = stereoLink ? this->linkWeight[b] : 0.0;
+    const auto& curve = settings.curves[b];
+    const double upward = settings.upwardGain[b];
+    const double link = settings.stereoLink ? configuration.linkWeight[b] : 0.0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -350,56 +326,76 @@ void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
         ratio[i] = r;
         gain[i] = g;
     }
+}
 
-    LocalOnePole<T> attack (this->attackSmoothers[b]), release (this->releaseFollowers[b]);
-    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
-    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
-    T display = lastDisplayGain[b];
+template <typename T>
+void BandProcessor<T>::smoothGain (int b, double speed, const T* ratio, T* gain, int n) noexcept
+{
+    auto& attackSmoother = configuration.attackSmoothers[b];
+    auto& releaseFollower = configuration.releaseFollowers[b];
 
-    for (int i = 0; i < n; ++i)
+    // Stage-1 coefficients follow speed x attack cutoff (a change of the release cutoff alone
+    // is not looked at).
+    const double ta = speed * configuration.attackCutoff[b];
+    const double tr = speed * configuration.releaseCutoff[b];
+
+    if (ta != lastAttackCutoff[b])
     {
-        const T g = release.fall (attack.smooth (gain[i]));
-        gain[i] = g;
-        ratioFollower.rise (ratioSmoother.smooth (ratio[i]));
-        display = displayFollower.fall (displaySmoother.smooth (g));
+        attackSmoother.setCoefficients (designOnePoleLowPass (ta, true));
+        releaseFollower.setCoefficients (designOnePoleLowPass (tr, true));
+        lastAttackCutoff[b] = ta;
+        lastReleaseCutoff[b] = tr;
     }
 
-    attack.store (this->attackSmoothers[b]);
-    release.store (this->releaseFollowers[b]);
-    ratioSmoother.store (ratioSmoothers[b]);
-    ratioFollower.store (ratioFollowers[b]);
-    displaySmoother.store (displaySmoothers[b]);
-    displayFollower.store (displayFollowers[b]);
+    // The six recurrences in one pass so they overlap: stage 1 (attack, then the release
+    // follower: the applied gain), stage 2 (the envelope) and stage 3 (the displayed gain).
+    T display = lastDisplayGain[b];
+
+    {
+        typename OnePole<T>::Scoped attack (attackSmoother), release (releaseFollower);
+        typename OnePole<T>::Scoped ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
+        typename OnePole<T>::Scoped displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const T g = release.fall (attack (gain[i]));
+            gain[i] = g;
+            ratioFollower.rise (ratioSmoother (ratio[i]));
+            display = displayFollower.fall (displaySmoother (g));
+        }
+    }
 
     if (n > 0)
     {
         if (display != lastDisplayGain[b])
-            this->curvesChanged = true;
+            configuration.curvesChanged = true;
 
         lastDisplayGain[b] = display;
     }
+}
 
-    if (((evenMask | oddMask) & bit) != 0 && (widebandMask & bit) == 0)
-        addHarmonics (b, work.delayed, gain, work.harmonics, n);
-
-    const bool soloed = (soloMask & bit) != 0;
+template <typename T>
+void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexcept
+{
+    const int n = work.n;
+    const bool soloed = isSet (settings.soloMask, b);
     T* main = work.main;
     T* solo = work.solo;
 
-    if ((widebandMask & bit) != 0 && ! soloed)
+    if (isSet (settings.widebandMask, b) && ! soloed)
     {
-        for (int i = 0; i < n; ++i)
-            main[i] *= gain[i];
-
+        scale (main, gain, n);
         return;
     }
 
-    switch (this->shapes[b])
+    const int shape = configuration.shapes[b];
+
+    switch (shape)
     {
         case (int) BandShape::bell:
             if (soloed)
             {
-                this->bellSections[b].bandPass.process (solo, solo, n);
+                configuration.bellSections[b].bandPass.process (solo, solo, n);
                 scale (solo, gain, n);
             }
             else
@@ -412,24 +408,24 @@ void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
         case (int) BandShape::highShelf:
             if (soloed)
             {
-                this->shelves[b].components[this->shapes[b] == (int) BandShape::lowShelf ? 0 : 3].process (solo, n);
+                configuration.shelves[b].components[shape == (int) BandShape::lowShelf ? 0 : 3].process (solo, n);
                 scale (solo, gain, n);
             }
             else
             {
-                this->shelves[b].process (main, n, gain);
+                configuration.shelves[b].process (main, n, gain);
             }
             break;
 
         case (int) BandShape::flatTop:
             if (soloed)
             {
-                this->flatTops[b].components[0].process (solo, n);
+                configuration.flatTops[b].components[0].process (solo, n);
                 scale (solo, gain, n);
             }
             else
             {
-                this->flatTops[b].process (main, n, gain);
+                configuration.flatTops[b].process (main, n, gain);
             }
             break;
 
@@ -439,35 +435,34 @@ void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
 }
 
 template <typename T>
-void BandProcessor<T>::processInactiveBand (int b, int n) noexcept
+void BandProcessor<T>::decay (OnePole<T>& ratioSmoother, OnePole<T>& ratioFollower,
+                              OnePole<T>& displaySmoother, OnePole<T>& displayFollower, int n) noexcept
 {
-    // The envelope decays towards 0 and the displayed gain towards 1. Once all four sections
-    // sit where one more sample would leave them, a block changes nothing: skip it.
-    LocalOnePole<T> ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
-    LocalOnePole<T> displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
-
-    {
-        auto rs = ratioSmoother, rf = ratioFollower, ds = displaySmoother, df = displayFollower;
-        const T r = rs.smooth (T (0.0));
-        const T d = ds.smooth (T (1.0));
-        rf.rise (r);
-        df.fall (d);
-
-        if (rs.s == ratioSmoother.s && rs.t == ratioSmoother.t && rf.s == ratioFollower.s && rf.t == ratioFollower.t
-             && ds.s == displaySmoother.s && ds.t == displaySmoother.t && df.s == displayFollower.s && df.t == displayFollower.t)
-            return;
-    }
+    typename OnePole<T>::Scoped rs (ratioSmoother), rf (ratioFollower);
+    typename OnePole<T>::Scoped ds (displaySmoother), df (displayFollower);
 
     for (int i = 0; i < n; ++i)
     {
-        ratioFollower.rise (ratioSmoother.smooth (T (0.0)));
-        displayFollower.fall (displaySmoother.smooth (T (1.0)));
+        rf.rise (rs (T (0.0)));
+        df.fall (ds (T (1.0)));
     }
+}
 
-    ratioSmoother.store (ratioSmoothers[b]);
-    ratioFollower.store (ratioFollowers[b]);
-    displaySmoother.store (displaySmoothers[b]);
-    displayFollower.store (displayFollowers[b]);
+template <typename T>
+void BandProcessor<T>::processInactiveBand (int b, int n) noexcept
+{
+    // Once all four sections sit where one more sample would leave them, a block changes
+    // nothing: skip it.
+    OnePole<T> rs = ratioSmoothers[b], rf = ratioFollowers[b], ds = displaySmoothers[b], df = displayFollowers[b];
+    decay (rs, rf, ds, df, 1);
+
+    const auto unchanged = [] (const OnePole<T>& a, const OnePole<T>& o) { return a.x1 == o.x1 && a.y1 == o.y1; };
+
+    if (unchanged (rs, ratioSmoothers[b]) && unchanged (rf, ratioFollowers[b])
+         && unchanged (ds, displaySmoothers[b]) && unchanged (df, displayFollowers[b]))
+        return;
+
+    decay (ratioSmoothers[b], ratioFollowers[b], displaySmoothers[b], displayFollowers[b], n);
 }
 
 template <typename T>
@@ -475,63 +470,48 @@ void BandProcessor<T>::applyDynamicBell (int b, T* main, const T* gain, int n) n
 {
     // y = x - BP (k y) with k = 1/G - 1, solved exactly per sample: the centre gain is G.
     // k and the loop's scale come first, so no division waits inside the recurrence.
-    auto& bp = this->bellSections[b].bandPass;
-    const auto c = bp.coefficients;
+    typename Biquad<T>::Scoped bandPass (configuration.bellSections[b].bandPass);
+    const double b0 = bandPass.getCoefficients().b0;
     Buffer k, loopScale;
 
     for (int i = 0; i < n; ++i)
     {
         k[i] = T (1.0) / gain[i] - T (1.0);
-        loopScale[i] = T (1.0) / (T (1.0) + k[i] * c.b0);
+        loopScale[i] = T (1.0) / (T (1.0) + k[i] * b0);
     }
-
-    T w1 = bp.x1, w2 = bp.x2, z1 = bp.y1, z2 = bp.y2;
 
     for (int i = 0; i < n; ++i)
     {
-        const T s = w1 * c.b1 + w2 * c.b2 + z1 * c.p1 + z2 * c.p2;
+        const T s = bandPass.feedback();
         const T y = (main[i] - s) * loopScale[i];
         const T w0 = k[i] * y;
-        const T z0 = w0 * c.b0 + s;
-        w2 = w1; w1 = w0;
-        z2 = z1; z1 = z0;
+        bandPass.advance (w0, w0 * b0 + s);
         main[i] = y;
     }
-
-    bp.x1 = w1; bp.x2 = w2; bp.y1 = z1; bp.y2 = z2;
 }
 
 template <typename T>
 void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* harmonics, int n) noexcept
 {
-    const auto bit = 1u << b;
-    const bool even = (evenMask & bit) != 0;
-    const bool odd = (oddMask & bit) != 0;
-    const double drive = harmonicDrive[b];
+    const bool even = isSet (settings.evenMask, b);
+    const bool odd = isSet (settings.oddMask, b);
+    const double drive = settings.harmonicDrive[b];
 
     // Both source filters in one pass: two independent recurrences.
     Buffer e, o;
-    auto& halfSource = this->halfSources[b];
-    auto& thirdSource = this->thirdSources[b];
-    const auto hc = halfSource.coefficients, tc = thirdSource.coefficients;
-    T hx1 = halfSource.x1, hx2 = halfSource.x2, hy1 = halfSource.y1, hy2 = halfSource.y2;
-    T tx1 = thirdSource.x1, tx2 = thirdSource.x2, ty1 = thirdSource.y1, ty2 = thirdSource.y2;
 
-    for (int i = 0; i < n; ++i)
     {
-        const T x = delayed[i];
-        const T he = x * hc.b0 + hx1 * hc.b1 + hx2 * hc.b2 + hy2 * hc.p2 + hy1 * hc.p1;
-        const T to = x * tc.b0 + tx1 * tc.b1 + tx2 * tc.b2 + ty2 * tc.p2 + ty1 * tc.p1;
-        hx2 = hx1; hx1 = x; hy2 = hy1; hy1 = he;
-        tx2 = tx1; tx1 = x; ty2 = ty1; ty1 = to;
-        e[i] = he;
-        o[i] = to;
+        typename Biquad<T>::Scoped halfSource (configuration.halfSources[b]);
+        typename Biquad<T>::Scoped thirdSource (configuration.thirdSources[b]);
+
+        for (int i = 0; i < n; ++i)
+        {
+            e[i] = halfSource (delayed[i]);
+            o[i] = thirdSource (delayed[i]);
+        }
     }
 
-    halfSource.x1 = hx1; halfSource.x2 = hx2; halfSource.y1 = hy1; halfSource.y2 = hy2;
-    thirdSource.x1 = tx1; thirdSource.x2 = tx2; thirdSource.y1 = ty1; thirdSource.y2 = ty2;
-
-    const bool scaleByGain = scaleHarmonicsByGain.load (std::memory_order_relaxed) != 0;
+    const bool scaleByGain = areHarmonicsScaledByGain();
 
     for (int i = 0; i < n; ++i)
     {

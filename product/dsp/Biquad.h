@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/dsp/FilterChain.h"
 #include "product/dsp/SampleTypes.h"
 
 #include <algorithm>
@@ -28,68 +29,60 @@ BiquadCoefficients designHighShelf (double f, double q, double gain) noexcept;
 
 //==============================================================================
 // Direct form I second-order section over double or S_Sample (two lanes, one set of
-// coefficients, separate states): y = b0 x + b1 x1 + b2 x2 + p2 y2 + p1 y1, summed in that
-// order so the recurrence on the last output waits on one multiply and one add only.
-// Taking new coefficients never touches the state, so a redesign does not click.
+// coefficients, separate states). Taking new coefficients never touches the state, so a
+// redesign does not click.
 template <typename T>
-struct Biquad
+struct Biquad : SectionState<T, BiquadCoefficients>
 {
-    T x1 {}, x2 {}, y1 {}, y2 {};
-    BiquadCoefficients coefficients;
-
     Biquad() noexcept = default;
-    explicit Biquad (const BiquadCoefficients& c) noexcept : coefficients (c) {}
+    explicit Biquad (const BiquadCoefficients& c) noexcept { this->coefficients = c; }
 
-    void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
+    void setCoefficients (const BiquadCoefficients& c) noexcept { this->coefficients = c; }
 
-    void clear() noexcept { x1 = x2 = y1 = y2 = T {}; }
+    // The recurrence y = b0 x + b1 x1 + b2 x2 + p2 y2 + p1 y1, summed in that order so the
+    // dependency on the last output waits on one multiply and one add only. Every form of
+    // the section runs through it, so each gives the same bits.
+    static T output (const BiquadCoefficients& c, T x, T x1, T x2, T y1, T y2) noexcept
+    {
+        return x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
+    }
 
+    // The part of the next output that does not depend on the next input: the output is then
+    // b0 x + feedback, which lets a delay-free loop around the section be solved exactly.
+    static T feedback (const BiquadCoefficients& c, T x1, T x2, T y1, T y2) noexcept
+    {
+        return x1 * c.b1 + x2 * c.b2 + y1 * c.p1 + y2 * c.p2;
+    }
+
+    // The state in locals for a loop.
+    using Scoped = FilterChain<Biquad, 1>;
+
+    //==============================================================================
     T processSample (T x) noexcept
     {
-        const auto& c = coefficients;
-        const T y = x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
-        x2 = x1; x1 = x;
-        y2 = y1; y1 = y;
-        return y;
+        Scoped s (*this);
+        return s (x);
     }
 
     // In place when in == out.
     void process (const T* in, T* out, int n) noexcept
     {
-        const auto c = coefficients;
-        T s1 = x1, s2 = x2, t1 = y1, t2 = y2;
+        Scoped s (*this);
 
         for (int i = 0; i < n; ++i)
-        {
-            const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
-            s2 = s1; s1 = x;
-            t2 = t1; t1 = y;
-            out[i] = y;
-        }
-
-        x1 = s1; x2 = s2; y1 = t1; y2 = t2;
+            out[i] = s (in[i]);
     }
 
     // Runs the recurrence and keeps only the state: y1 is then the last output.
     void processDiscard (const T* in, int n) noexcept
     {
-        const auto c = coefficients;
-        T s1 = x1, s2 = x2, t1 = y1, t2 = y2;
+        Scoped s (*this);
 
         for (int i = 0; i < n; ++i)
-        {
-            const T x = in[i];
-            const T y = x * c.b0 + s1 * c.b1 + s2 * c.b2 + t2 * c.p2 + t1 * c.p1;
-            s2 = s1; s1 = x;
-            t2 = t1; t1 = y;
-        }
-
-        x1 = s1; x2 = s2; y1 = t1; y2 = t2;
+            s (in[i]);
     }
 
-    // The next output is b0 * x + s: s does not depend on the next input, which lets a
-    // delay-free feedback loop around this section be solved exactly.
+    // The next output is b0 * x + s.
     struct Split
     {
         double b0;
@@ -98,8 +91,7 @@ struct Biquad
 
     Split split() const noexcept
     {
-        const auto& c = coefficients;
-        return { c.b0, x1 * c.b1 + x2 * c.b2 + y1 * c.p1 + y2 * c.p2 };
+        return { this->coefficients.b0, feedback (this->coefficients, this->x1, this->x2, this->y1, this->y2) };
     }
 };
 
@@ -197,33 +189,12 @@ public:
 private:
     std::vector<Biquad<T>> sections;
 
-    // One section of a fused pass: its output history in registers; its input history is the
-    // previous section's output history (or the cascade's input history for the first).
-    struct FusedSection
-    {
-        double b0, b1, b2, p1, p2;
-        T t1, t2;
-
-        explicit FusedSection (const Biquad<T>& b) noexcept
-            : b0 (b.coefficients.b0), b1 (b.coefficients.b1), b2 (b.coefficients.b2),
-              p1 (b.coefficients.p1), p2 (b.coefficients.p2), t1 (b.y1), t2 (b.y2) {}
-
-        // x is the new input, x1 and x2 the two before it.
-        T run (T x, T x1, T x2) noexcept
-        {
-            const T y = x * b0 + x1 * b1 + x2 * b2 + t2 * p2 + t1 * p1;
-            t2 = t1;
-            t1 = y;
-            return y;
-        }
-    };
-
     // Whether each section's input history is its source's output history, which holds from a
     // reset on; only a resize can break it.
     bool isChained() const noexcept
     {
         for (size_t k = 1; k < sections.size(); ++k)
-            if (! (sections[k].x1 == sections[k - 1].y1 && sections[k].x2 == sections[k - 1].y2))
+            if (! sections[k - 1].feeds (sections[k]))
                 return false;
 
         return true;
@@ -243,51 +214,9 @@ private:
             return;
         }
 
-        // Named locals rather than arrays, so the states stay in registers.
-        FusedSection s0 (sections[0]), s1 (sections[1]);
-        FusedSection s2 (sections[numSections > 2 ? 2 : 1]), s3 (sections[numSections > 3 ? 3 : 1]);
-        T in1 = sections[0].x1, in2 = sections[0].x2;
+        FilterChain<Biquad<T>, (int) numSections> chain (sections[0]);
 
         for (int i = 0; i < n; ++i)
-        {
-            const T x = samples[i];
-            const T h0 = s0.t1, g0 = s0.t2, h1 = s1.t1, g1 = s1.t2, h2 = s2.t1, g2 = s2.t2;
-            T y = s0.run (x, in1, in2);
-            y = s1.run (y, h0, g0);
-
-            if constexpr (numSections > 2)
-                y = s2.run (y, h1, g1);
-
-            if constexpr (numSections > 3)
-                y = s3.run (y, h2, g2);
-
-            (void) h2; (void) g2;
-            in2 = in1;
-            in1 = x;
-            samples[i] = y;
-        }
-
-        sections[0].x1 = in1;
-        sections[0].x2 = in2;
-        store (sections[0], s0, nullptr);
-        store (sections[1], s1, &s0);
-
-        if constexpr (numSections > 2)
-            store (sections[2], s2, &s1);
-
-        if constexpr (numSections > 3)
-            store (sections[3], s3, &s2);
-    }
-
-    static void store (Biquad<T>& b, const FusedSection& s, const FusedSection* source) noexcept
-    {
-        b.y1 = s.t1;
-        b.y2 = s.t2;
-
-        if (source != nullptr)
-        {
-            b.x1 = source->t1;
-            b.x2 = source->t2;
-        }
+            samples[i] = chain (samples[i]);
     }
 };

@@ -17,7 +17,7 @@
 // the output gain, the equal-loudness trim of the bypassed signal and the bypass crossfade.
 //
 // Processor is the band processor; a test can put a stand-in with the same prepare, reset,
-// process and getLatencySamples there to check the oversampling path alone.
+// process, getLatencySamples and invalidateCurves there to check the oversampling path alone.
 //
 // Everything that allocates happens in the constructor and in prepare; processBlock works on
 // stack buffers. All calls come under the processor's callback lock, settings between blocks.
@@ -43,7 +43,8 @@ public:
     // Analysers at the host rate with 5 Hz resolution; called by prepare.
     static constexpr double analyserResolutionHz = 5.0;
 
-    // In place; block.count at most 32. The sidechain is read only when externalSidechain is set.
+    // In place; block.count at most 32, only after prepare. The sidechain is read only when
+    // externalSidechain is set.
     void processBlock (SampleBlock<T>& block, const SampleBlock<T>& sidechain, bool hostBypassed,
                        bool skipAnalysers, bool externalSidechain) noexcept;
 
@@ -79,7 +80,7 @@ public:
     void setOutputGain (double gain) noexcept
     {
         outputGain = gain;
-        bandProcessor.curvesChanged = true;
+        bandProcessor.invalidateCurves();
     }
 
     void setEqualLoudnessBypass (bool enabled) noexcept { equalLoudness.enabled = enabled; }
@@ -295,6 +296,9 @@ template <typename T, typename Processor>
 void DspCore<T, Processor>::processBlock (Block& block, const Block& sidechain, bool hostBypassed,
                                           bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= maxBlockSize);
+    jassert (analyserSampleRate > 0.0);   // prepared
+
     if (! skipAnalysers)
     {
         inputAnalyser.pushBlock (block);

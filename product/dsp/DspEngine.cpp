@@ -59,12 +59,15 @@ void DspEngine::reset() noexcept
 void DspEngine::processMonoBlock (SampleBlock<double>& block, const SampleBlock<double>& sidechain, bool hostBypassed,
                                   bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= SampleBlock<double>::maxFrames);
     monoCore.processBlock (block, sidechain, hostBypassed, skipAnalysers, externalSidechain);
 }
 
 void DspEngine::processBlock (SampleBlock<S_Sample>& block, const SampleBlock<S_Sample>& sidechain, bool hostBypassed,
                               bool skipAnalysers, bool externalSidechain) noexcept
 {
+    jassert (block.count >= 0 && block.count <= SampleBlock<S_Sample>::maxFrames);
+
     switch (mode)
     {
         case stereo:
@@ -183,7 +186,7 @@ bool DspEngine::setChannelMode (int newMode) noexcept
 
     const int oldMode = mode;
     mode = newMode;
-    stereoCore.getBandProcessor().stereoLink = newMode == stereo;
+    stereoCore.getBandProcessor().setStereoLink (newMode == stereo);
     return usesStereoCore (oldMode) != usesStereoCore (newMode);
 }
 
@@ -244,8 +247,8 @@ void DspEngine::setSoloDelta (int band, bool shouldSolo, bool shouldDelta) noexc
     forBothCores ([&] (auto& core)
     {
         auto& processor = core.getBandProcessor();
-        processor.soloMask = shouldSolo && ! shouldDelta ? (1u << band) : 0u;
-        processor.selectedBand = band;
+        processor.setSoloBand (shouldSolo && ! shouldDelta ? band : -1);
+        processor.setSelectedBand (band);
         core.setDelta (shouldDelta);
         core.setSolo (shouldSolo);
     });
@@ -276,17 +279,17 @@ void DspEngine::setQuality (int quality) noexcept
 
 void DspEngine::setStateVersionFlag (int flag) noexcept
 {
-    forBothCores ([flag] (auto& core) { core.getBandProcessor().scaleHarmonicsByGain.store (flag, std::memory_order_relaxed); });
+    forBothCores ([flag] (auto& core) { core.getBandProcessor().setHarmonicsScaledByGain (flag != 0); });
 }
 
 int DspEngine::getStateVersionFlag() const noexcept
 {
-    return stereoCore.getBandProcessor().scaleHarmonicsByGain.load (std::memory_order_relaxed);
+    return stereoCore.getBandProcessor().areHarmonicsScaledByGain() ? 1 : 0;
 }
 
 void DspEngine::requestCurves() noexcept
 {
-    forBothCores ([] (auto& core) { core.getBandProcessor().curvesChanged = true; });
+    forBothCores ([] (auto& core) { core.getBandProcessor().invalidateCurves(); });
 }
 
 //==============================================================================

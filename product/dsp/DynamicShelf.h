@@ -2,31 +2,29 @@
 
 #include "product/dsp/AnalogFilter.h"
 
-// A shelf whose gain may change every sample without disturbing any filter state: four
-// component filters over one denominator D (s) = (s + 1)(s^2 + s/Q + 1) always run, and only
-// their weights follow the gain g (u = g^(1/3)):
-//   low shelf  g F0 + u^2 F1 + u F2 + F3  (g at low frequencies, 1 at high)
-//   high shelf F0 + u F1 + u^2 F2 + g F3  (1 at low frequencies, g at high)
-// The components sum to 1, so g = 1 is transparent.
+#include <juce_core/juce_core.h>
+
+// Four component filters over one denominator that always run; only their weights follow the
+// gain g per sample (u = g^(1/3)), so a gain that changes every sample disturbs no filter state.
+// The low-shelf weights are g F0 + u^2 F1 + u F2 + F3, the high-shelf ones F0 + u F1 + u^2 F2 + g F3.
 template <typename T>
-struct DynamicShelf
+struct GainWeightedFilter
 {
-    FilterCascade<T> components[4];   // F0 = 1/D, F1 = (1 + 1/Q) s/D, F2 = (1 + 1/Q) s^2/D, F3 = s^3/D
-    AnalogFilter analogF0Hz;          // for the display
-    AnalogFilter analogF3Hz;
-    AnalogFilter prototypeF0;         // normalised to 1 rad/s
+    FilterCascade<T> components[4];
+    AnalogFilter analogF0Hz;          // F0 in Hz, for the display
+    AnalogFilter prototypeF0;         // F0 normalised to 1 rad/s
     double frequencyHz = 1000.0;
     double q = 1.0;
-    bool lowShelf = true;
+    bool lowShelf = true;             // the low-shelf weights
 
-    DynamicShelf()
+    // Room for the display filters' sections, so a redesign does not allocate.
+    explicit GainWeightedFilter (int sectionsPerComponent)
     {
-        analogF0Hz.reserve (2);
-        analogF3Hz.reserve (2);
-        prototypeF0.reserve (2);
+        analogF0Hz.reserve (sectionsPerComponent);
+        prototypeF0.reserve (sectionsPerComponent);
     }
 
-    // In place; gain holds g per sample (per lane).
+    // In place; gain holds g per sample (per lane). At most 32 samples.
     void process (SampleBlock<T>& block, const T* gain) noexcept
     {
         process (block.data, block.count, gain);
@@ -34,6 +32,7 @@ struct DynamicShelf
 
     void process (T* samples, int n, const T* gain) noexcept
     {
+        jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
@@ -63,6 +62,26 @@ struct DynamicShelf
     {
         for (auto& c : components)
             c.reset();
+    }
+};
+
+// A shelf whose gain may change every sample: the four components over one denominator
+// D (s) = (s + 1)(s^2 + s/Q + 1) with the low-shelf weights give g at low frequencies and 1 at
+// high ones, with the high-shelf weights 1 at low frequencies and g at high ones. The
+// components sum to 1, so g = 1 is transparent.
+template <typename T>
+struct DynamicShelf : GainWeightedFilter<T>
+{
+    // components: F0 = 1/D, F1 = (1 + 1/Q) s/D, F2 = (1 + 1/Q) s^2/D, F3 = s^3/D
+    AnalogFilter analogF3Hz;          // F3 in Hz, for the display
+
+    using GainWeightedFilter<T>::frequencyHz;
+    using GainWeightedFilter<T>::q;
+    using GainWeightedFilter<T>::lowShelf;
+
+    DynamicShelf() : GainWeightedFilter<T> (2)
+    {
+        analogF3Hz.reserve (2);
     }
 
     // Appends the whole shelf at the constant gain g, in Hz, for the display:

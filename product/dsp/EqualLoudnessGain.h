@@ -3,6 +3,8 @@
 #include "product/dsp/LoudnessMeter.h"
 #include "product/dsp/SaturationCurve.h"
 
+#include <juce_core/juce_core.h>
+
 // Tracks how much louder the processed signal is than the dry one, so that the bypassed signal
 // can be scaled to the same loudness (the equal-loudness bypass). The stereo form compares the
 // mean of its two channels' loudness; the ratio and the gain are single values.
@@ -40,6 +42,7 @@ struct EqualLoudnessGain
     void update (const SampleBlock<T>& dry, const SampleBlock<T>& wet) noexcept
     {
         const int n = dry.count;
+        jassert (n <= SampleBlock<T>::maxFrames && wet.count == n);
 
         if (n <= 0)
             return;

@@ -3,6 +3,8 @@
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/SampleTypes.h"
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 // The taps of a half-band low-pass of numTaps (odd) taps: a sinc at half the Nyquist rate under
@@ -37,6 +39,8 @@ public:
     // them part of the history.
     T* pushBlock (const T* x, int count) noexcept
     {
+        jassert (count >= 0 && count <= headroom);
+
         for (int k = 0; k < count; ++k)
             work[index - 1 - k] = x[k];
 
@@ -176,6 +180,7 @@ struct HalfbandInterpolatorPair
     // out receives 4 count samples; count at most 64.
     void interpolate (const T* in, T* out, int count) noexcept
     {
+        jassert (count >= 0 && count <= 64);
         ScratchBuffer<T, 128> middle;
         first.interpolate (in, middle, count);
         second.interpolate (middle, out, 2 * count);

@@ -40,13 +40,61 @@ struct OnePole
         y1 = (1.0 - c.p) != 0.0 ? input * (c.b0 + c.b1) / (1.0 - c.p) : input;
     }
 
+    // The recurrence; every form of the section and its followers runs through it.
+    static T output (const OnePoleCoefficients& c, const T& x, const T& x1, const T& y1) noexcept
+    {
+        return x * c.b0 + x1 * c.b1 + y1 * c.p;
+    }
+
+    //==============================================================================
+    // The coefficients and state in locals for a loop, written back when it goes out of
+    // scope, so the compiler keeps the state in registers instead of storing it every sample.
+    class Scoped
+    {
+    public:
+        explicit Scoped (OnePole& p) noexcept : Scoped (p, p.coefficients) {}
+
+        // Runs the state with other coefficients.
+        Scoped (OnePole& p, const OnePoleCoefficients& other) noexcept
+            : owner (p), c (other), s (p.x1), t (p.y1) {}
+
+        // A copy would write the state back twice.
+        Scoped (const Scoped&) = delete;
+        Scoped& operator= (const Scoped&) = delete;
+
+        ~Scoped()
+        {
+            owner.x1 = s;
+            owner.y1 = t;
+        }
+
+        T operator() (const T& x) noexcept { return take (x, output (c, x, s, t)); }
+
+        // Min follower: an input below the previous output passes unchanged; any other input,
+        // equal ones included, goes through the recurrence.
+        T fall (const T& x) noexcept { return take (x, selectLess (x, t, x, output (c, x, s, t))); }
+
+        // Max follower: an input above the previous output passes unchanged.
+        T rise (const T& x) noexcept { return take (x, selectGreater (x, t, x, output (c, x, s, t))); }
+
+    private:
+        OnePole& owner;
+        const OnePoleCoefficients c;
+        T s, t;
+
+        T take (const T& x, const T& y) noexcept
+        {
+            s = x;
+            t = y;
+            return y;
+        }
+    };
+
+    //==============================================================================
     T processSample (T x) noexcept
     {
-        const auto& c = coefficients;
-        const T y = x * c.b0 + x1 * c.b1 + y1 * c.p;
-        x1 = x;
-        y1 = y;
-        return y;
+        Scoped s (*this);
+        return s (x);
     }
 
     // In place when in == out.
@@ -58,59 +106,32 @@ struct OnePole
     // The same recurrence with another section's coefficients.
     void process (const T* in, T* out, int n, const OnePoleCoefficients& c) noexcept
     {
-        T s = x1, t = y1;
+        Scoped s (*this, c);
 
         for (int i = 0; i < n; ++i)
-        {
-            const T x = in[i];
-            const T y = x * c.b0 + s * c.b1 + t * c.p;
-            s = x;
-            t = y;
-            out[i] = y;
-        }
-
-        x1 = s;
-        y1 = t;
+            out[i] = s (in[i]);
     }
 
-    // In place. Min follower (instantFall): an input below the previous output passes
-    // unchanged; max follower: an input above it passes. Any other input, equal ones included,
-    // goes through the recurrence. The state follows every sample either way.
+    // In place. Min follower (instantFall) or max follower; the state follows every sample
+    // either way.
     void processFollower (SampleBlock<T>& block, bool instantFall) noexcept
     {
-        if (instantFall)
-            follow<true> (block.data, block.count);
-        else
-            follow<false> (block.data, block.count);
+        processFollower (block.data, block.count, instantFall);
     }
 
     void processFollower (T* samples, int n, bool instantFall) noexcept
     {
+        Scoped s (*this);
+
         if (instantFall)
-            follow<true> (samples, n);
-        else
-            follow<false> (samples, n);
-    }
-
-private:
-    template <bool falling>
-    void follow (T* samples, int n) noexcept
-    {
-        const auto c = coefficients;
-        T s = x1, t = y1;
-
-        for (int i = 0; i < n; ++i)
         {
-            const T x = samples[i];
-            const T smoothed = x * c.b0 + s * c.b1 + t * c.p;
-            const T y = falling ? selectLess (x, t, x, smoothed)
-                                : selectGreater (x, t, x, smoothed);
-            s = x;
-            t = y;
-            samples[i] = y;
+            for (int i = 0; i < n; ++i)
+                samples[i] = s.fall (samples[i]);
         }
-
-        x1 = s;
-        y1 = t;
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                samples[i] = s.rise (samples[i]);
+        }
     }
 };

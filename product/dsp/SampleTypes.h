@@ -217,7 +217,8 @@ struct ScratchBuffer
 template <typename T>
 struct SampleBlock
 {
-    static constexpr int capacity = 33;
+    static constexpr int maxFrames = 32;
+    static constexpr int capacity = maxFrames + 1;
 
     T data[capacity] {};
     int count = 0;

@@ -101,6 +101,51 @@ TEST (PlatformTest, UserNameIsTheLoginName)
     EXPECT_FALSE (platform::userName().empty());
 }
 
+TEST (PlatformTest, RenameWithoutReplacingMovesAFolderAndNeverReplaces)
+{
+    testing_support::TempFolder folder;
+    const auto from = folder.child ("from");
+    const auto readFile = [] (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (in), {});
+    };
+
+    ASSERT_EQ (mkdir (from.c_str(), 0777), 0);
+    writeFile (from + "/data", "kept");
+
+    // Whatever lies at the new path blocks the move, and both sides stay as they were.
+    struct Case { const char* name; void (*place) (const std::string&); };
+    const Case blockers[] {
+        { "file",           [] (const std::string& p) { writeFile (p, "other"); } },
+        { "empty folder",   [] (const std::string& p) { ASSERT_EQ (mkdir (p.c_str(), 0777), 0); } },
+        { "dangling link",  [] (const std::string& p) { ASSERT_EQ (symlink ("/nonexistent/x", p.c_str()), 0); } },
+    };
+
+    for (const auto& blocker : blockers)
+    {
+        SCOPED_TRACE (blocker.name);
+        const auto to = folder.child (std::string ("to ") + blocker.name);
+        blocker.place (to);
+        struct stat before {}, after {};
+        ASSERT_EQ (lstat (to.c_str(), &before), 0);
+
+        EXPECT_FALSE (platform::renameWithoutReplacing (from, to));
+        EXPECT_EQ (readFile (from + "/data"), "kept");
+
+        // The same object, untouched, still lies at the new path.
+        ASSERT_EQ (lstat (to.c_str(), &after), 0);
+        EXPECT_EQ (after.st_ino, before.st_ino);
+        EXPECT_EQ (after.st_mode, before.st_mode);
+    }
+
+    const auto to = folder.child ("moved");
+    EXPECT_TRUE (platform::renameWithoutReplacing (from, to));
+    EXPECT_EQ (readFile (to + "/data"), "kept");
+    EXPECT_NE (access (from.c_str(), F_OK), 0);
+    EXPECT_FALSE (platform::renameWithoutReplacing (from, folder.child ("again")));
+}
+
 TEST (PlatformTest, MillisecondCounterAdvances)
 {
     const auto start = platform::millisecondCounter();

@@ -112,12 +112,12 @@ namespace
     // 1 / (1 + (1/g - 1) BP) at f in the output.
     void expectSteadyBellGain (BandProcessor<double>& p, double f, double g)
     {
-        const auto bp = p.bellSections[0].bandPass.coefficients;
+        const auto bp = p.getConfiguration().bellSections[0].bandPass.coefficients;
         const double expected = 1.0 / std::abs (1.0 + (1.0 / g - 1.0) * digitalResponse (bp, f));
 
         const auto y = run (p, sine (88200, f, 0.5), {});
         EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, expected, 5e-3 * expected);
-        EXPECT_NEAR (p.releaseFollowers[0].y1, g, 1e-2 * g);
+        EXPECT_NEAR (p.getAppliedGain (0), g, 1e-2 * g);
     }
 }
 
@@ -131,7 +131,7 @@ TEST (BandProcessor, LatencyIsTheSlowestRegionsTimeConstant)
         BandProcessor<double> p;
         p.prepare (r);
         EXPECT_EQ (p.getLatencySamples(), (int) std::floor (tau0 * r + 0.5)) << r;
-        EXPECT_EQ ((int) p.mainDelay.getLength(), p.getLatencySamples());
+        EXPECT_EQ ((int) p.getMainDelayLength(), p.getLatencySamples());
     }
 
     BandProcessor<double> p;
@@ -173,13 +173,13 @@ TEST (BandProcessor, SilenceRelaxesEveryBandToItsRestingGainEightTimesFaster)
     run (*p, sine (20000, 1000.0 / rate, 0.5), {});
     run (*p, std::vector<double> (40000, 0.0), {});
 
-    EXPECT_EQ (p->lastAttackCutoff[0], 8.0 * p->attackCutoff[0]);
-    EXPECT_NEAR (p->releaseFollowers[0].y1, 1.0, 1e-9);
-    EXPECT_NEAR (p->releaseFollowers[1].y1, dB (4.0), 1e-9);
+    EXPECT_EQ (p->getAttackCutoffInUse (0), 8.0 * p->getConfiguration().attackCutoff[0]);
+    EXPECT_NEAR (p->getAppliedGain (0), 1.0, 1e-9);
+    EXPECT_NEAR (p->getAppliedGain (1), dB (4.0), 1e-9);
 
     // The envelope falls with its own 0.3 s time constant.
     run (*p, std::vector<double> (300000, 0.0), {});
-    p->selectedBand = 0;
+    p->setSelectedBand (0);
     EXPECT_NEAR (p->getSelectedBandEnvelope(), 0.0, 1e-3);
 }
 
@@ -190,8 +190,8 @@ TEST (BandProcessor, LoudSignalRunsTheSmoothingAtFullSpeed)
     p->setTiming (0, 0.5);
     p->reset();
     run (*p, sine (8000, 1000.0 / rate, 0.5), {});
-    EXPECT_EQ (p->lastAttackCutoff[0], p->attackCutoff[0]);
-    EXPECT_EQ (p->lastReleaseCutoff[0], p->releaseCutoff[0]);
+    EXPECT_EQ (p->getAttackCutoffInUse (0), p->getConfiguration().attackCutoff[0]);
+    EXPECT_EQ (p->getReleaseCutoffInUse (0), p->getConfiguration().releaseCutoff[0]);
 }
 
 TEST (BandProcessor, TimingSentAgainDuringSilenceStillRunsAtTheSilenceSpeed)
@@ -205,9 +205,9 @@ TEST (BandProcessor, TimingSentAgainDuringSilenceStillRunsAtTheSilenceSpeed)
     p->setTiming (0, 0.3);
     run (*p, std::vector<double> (32, 0.0), {});
 
-    const auto expected = designOnePoleLowPass (8.0 * p->attackCutoff[0], true);
-    EXPECT_EQ (p->attackSmoothers[0].coefficients.b0, expected.b0);
-    EXPECT_EQ (p->attackSmoothers[0].coefficients.p, expected.p);
+    const auto expected = designOnePoleLowPass (8.0 * p->getConfiguration().attackCutoff[0], true);
+    EXPECT_EQ (p->getConfiguration().attackSmoothers[0].coefficients.b0, expected.b0);
+    EXPECT_EQ (p->getConfiguration().attackSmoothers[0].coefficients.p, expected.p);
 }
 
 //==============================================================================
@@ -231,9 +231,9 @@ TEST_P (DynamicBell, SteadySineSettlesAtTheGainLawValue)
     const auto& c = GetParam();
     auto p = makeBell (2000.0, 3.0, c.range);
     const double centre = 2000.0 / rate;
-    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const auto bp = p->getConfiguration().bellSections[0].bandPass.coefficients;
     const double f = c.bandShare >= 1.0 ? centre : frequencyWhereBandPassIs (bp, centre, c.bandShare);
-    expectSteadyBellGain (*p, f, p->curves[0].gainAt (c.bandShare));
+    expectSteadyBellGain (*p, f, p->getSettings().curves[0].gainAt (c.bandShare));
 }
 
 INSTANTIATE_TEST_SUITE_P (Ranges, DynamicBell, testing::Values (
@@ -272,17 +272,17 @@ TEST (BandProcessor, InactiveBandDecaysItsEnvelopeAndDisplayAndLeavesTheFlag)
     p->setTiming (0, 0.0);
     p->reset();
     run (*p, sine (20000, 1000.0 / rate, 0.5), {});
-    EXPECT_GT (p->ratioFollowers[0].y1, 0.5);
-    EXPECT_LT (p->displayFollowers[0].y1, 0.6);
+    EXPECT_GT (p->getEnvelope (0), 0.5);
+    EXPECT_LT (p->getDisplayedGain (0), 0.6);
 
     p->setBand (0, false, bell, 1000.0 / rate, 4.0, 0.5);
-    p->curvesChanged = false;
+    p->takeCurvesChanged();
     const auto x = sine (300000, 1000.0 / rate, 0.5);
     const auto y = run (*p, x, {});
 
-    EXPECT_FALSE (p->curvesChanged);
-    EXPECT_NEAR (p->ratioFollowers[0].y1, 0.0, 1e-3);
-    EXPECT_NEAR (p->displayFollowers[0].y1, 1.0, 1e-3);
+    EXPECT_FALSE (p->haveCurvesChanged());
+    EXPECT_NEAR (p->getEnvelope (0), 0.0, 1e-3);
+    EXPECT_NEAR (p->getDisplayedGain (0), 1.0, 1e-3);
     EXPECT_TRUE (sameBits (y.back(), x[x.size() - 1 - (size_t) p->getLatencySamples()]));
 }
 
@@ -304,11 +304,11 @@ TEST (BandProcessor, CurvesChangeOnlyWhenTheDisplayedGainMoves)
         for (int i = 0; i < 32; ++i)
             block[i] = k < 600 ? x[(size_t) (32 * k + i) % x.size()] : 0.0;
 
-        const double before = p->displayFollowers[0].y1;
-        p->curvesChanged = false;
+        const double before = p->getDisplayedGain (0);
+        p->takeCurvesChanged();
         p->process (block, block);
-        const bool changed = p->displayFollowers[0].y1 != before;
-        ASSERT_EQ (p->curvesChanged, changed) << k;
+        const bool changed = p->getDisplayedGain (0) != before;
+        ASSERT_EQ (p->haveCurvesChanged(), changed) << k;
         (changed ? moved : still)++;
     }
 
@@ -324,14 +324,14 @@ TEST (BandProcessor, SoloedBellGivesItsBandPartTimesItsGain)
     p->setRange (0, dB (-8.0));
     p->setTiming (0, 0.0);
     p->setHarmonics (0, true, true, 2.0);
-    p->soloMask = 1u;
+    p->setSoloBand (0);
     p->reset();
 
-    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const auto bp = p->getConfiguration().bellSections[0].bandPass.coefficients;
     const double f = frequencyWhereBandPassIs (bp, centre, 0.4);
     const auto x = sine (88200, f, 0.5);
     const auto y = run (*p, x, {});
-    const double g = p->curves[0].gainAt (0.4);
+    const double g = p->getSettings().curves[0].gainAt (0.4);
 
     // Only the band part, times the gain.
     EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, 0.4 * g, 5e-3 * g);
@@ -353,12 +353,12 @@ TEST (BandProcessor, SoloedWidebandBandIsHeardThroughItsBandFilter)
     p->setRange (0, dB (-8.0));
     p->setTiming (0, 0.0);
     p->setWideband (0, true);
-    p->soloMask = 1u;
+    p->setSoloBand (0);
     p->reset();
 
-    const double f = frequencyWhereBandPassIs (p->bellSections[0].bandPass.coefficients, centre, 0.4);
+    const double f = frequencyWhereBandPassIs (p->getConfiguration().bellSections[0].bandPass.coefficients, centre, 0.4);
     const auto y = run (*p, sine (88200, f, 0.5), {});
-    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, 0.4 * p->curves[0].gainAt (0.4), 5e-3);
+    EXPECT_NEAR (amplitudeAt (y, f, 20000) / 0.5, 0.4 * p->getSettings().curves[0].gainAt (0.4), 5e-3);
 }
 
 TEST (BandProcessor, SoloOfAnInactiveBandIsTheDelayedInput)
@@ -366,7 +366,7 @@ TEST (BandProcessor, SoloOfAnInactiveBandIsTheDelayedInput)
     auto p = makeProcessor<double>();
     p->setBand (1, true, bell, 1000.0 / rate, 3.0, 0.5);
     p->setRange (1, dB (-8.0));
-    p->soloMask = 1u;   // band 0, not active
+    p->setSoloBand (0);   // not active
     p->reset();
     const auto x = noise (5000, 8, 0.5);
     const auto y = run (*p, x, {});
@@ -393,7 +393,7 @@ TEST (BandProcessor, WidebandBandScalesTheWholeSignal)
         x[i] = inBand[i] + far[i];
 
     const auto y = run (*p, x, {});
-    const double g = p->releaseFollowers[0].y1;
+    const double g = p->getAppliedGain (0);
     EXPECT_LT (g, 0.6);
     EXPECT_NEAR (amplitudeAt (y, 200.0 / rate, 20000) / 0.01, g, 1e-2);
 }
@@ -420,11 +420,11 @@ TEST_P (StereoLink, BassBandsTakeTheSmallerGainTrebleBandsStayApart)
     p->setRange (0, dB (-8.0));
     p->setTiming (0, 0.0);
     p->reset();
-    EXPECT_EQ (p->linkWeight[0], c.linked ? 1.0 : 0.0);
+    EXPECT_EQ (p->getConfiguration().linkWeight[0], c.linked ? 1.0 : 0.0);
 
     // Left: a tone in the band (cut to the ceiling); right: a tone far away (gain 1).
     run (*p, sine (88200, c.leftHz / rate, 0.5), sine (88200, c.rightHz / rate, 0.5));
-    const auto g = p->releaseFollowers[0].y1;
+    const auto g = p->getAppliedGain (0);
 
     EXPECT_NEAR (g.left, dB (-8.0), 0.02);
 
@@ -434,10 +434,10 @@ TEST_P (StereoLink, BassBandsTakeTheSmallerGainTrebleBandsStayApart)
         EXPECT_NEAR (g.right, 1.0, 1e-3);
 
     // Unlinked (Dual Mono) the lanes are independent even for a bass band.
-    p->stereoLink = false;
+    p->setStereoLink (false);
     p->reset();
     run (*p, sine (88200, c.leftHz / rate, 0.5), sine (88200, c.rightHz / rate, 0.5));
-    EXPECT_NEAR (p->releaseFollowers[0].y1.right, 1.0, 1e-3);
+    EXPECT_NEAR (p->getAppliedGain (0).right, 1.0, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bands, StereoLink, testing::Values (
@@ -492,7 +492,7 @@ TEST_P (Boost, SteadySineSettlesAtTheGainWorkedOutByHand)
     const auto& c = GetParam();
     auto p = makeBell (2205.0, c.bw, c.range);
     const double centre = 2205.0 / rate;
-    const auto bp = p->bellSections[0].bandPass.coefficients;
+    const auto bp = p->getConfiguration().bellSections[0].bandPass.coefficients;
     const double f = c.bandShare >= 1.0 ? centre
                    : c.bandShare > 0.0 ? frequencyWhereBandPassIs (bp, centre, c.bandShare)
                                        : centre / 10.0;
@@ -586,20 +586,20 @@ TEST_P (Exciter, HarmonicsAreTheFourierSeriesOfItsShapes)
     p->setBand (0, true, bell, 6000.0 / rate, 1.0, 0.5);
     p->setRange (0, dB (c.range));
     p->setHarmonics (0, c.even, c.odd, drive);
-    p->scaleHarmonicsByGain = c.scaleByGain ? 1 : 0;
+    p->setHarmonicsScaledByGain (c.scaleByGain);
     p->reset();
 
     const auto y = run (*p, sine (30000, f, a), {});
     const int span = 200 * period;
 
     const double g = c.range > 0.0 ? dB (c.range) : 1.0;
-    ASSERT_NEAR (p->releaseFollowers[0].y1, g, 1e-12);
+    ASSERT_NEAR (p->getAppliedGain (0), g, 1e-12);
     const double scaling = c.scaleByGain ? std::sqrt (1.0 - 1.0 / (g * g)) : 1.0;
 
     // The even shape hears the tone through the band-pass at half the band's frequency, the
     // odd one through the band-pass at a third.
-    const double evenLevel = drive * a * std::abs (digitalResponse (p->halfSources[0].coefficients, f));
-    const double oddLevel = drive * a * std::abs (digitalResponse (p->thirdSources[0].coefficients, f));
+    const double evenLevel = drive * a * std::abs (digitalResponse (p->getConfiguration().halfSources[0].coefficients, f));
+    const double oddLevel = drive * a * std::abs (digitalResponse (p->getConfiguration().thirdSources[0].coefficients, f));
 
     double mean = 0.0;
 
@@ -643,7 +643,7 @@ TEST (BandProcessor, ProcessingAllocatesNothing)
             block[i] = S_Sample (std::sin (0.05 * (32 * k + i)), std::cos (0.03 * (32 * k + i)));
 
         p->process (block, block);
-        p->soloMask = (k / 50) % 2 != 0 ? 2u : 0u;
+        p->setSoloBand ((k / 50) % 2 != 0 ? 1 : -1);
     }
 
     EXPECT_EQ (counter.count(), 0u);

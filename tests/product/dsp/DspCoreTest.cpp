@@ -21,7 +21,6 @@ namespace
         double gain = 0.5;
         DelayLine<T> delay;
         int latency = 0;
-        bool curvesChanged = false;
 
         void prepare (double rate)
         {
@@ -39,6 +38,7 @@ namespace
         }
 
         int getLatencySamples() const noexcept { return latency; }
+        void invalidateCurves() noexcept {}
     };
 
     template <typename T>
@@ -332,8 +332,8 @@ TEST (DspCore, StereoCoreLanesFollowTheirOwnInputs)
     // The lanes are processed separately: swapping the inputs swaps the outputs.
     auto a = makeCore<DspCore<S_Sample>> (0, 48000.0);
     auto b = makeCore<DspCore<S_Sample>> (0, 48000.0);
-    a->getBandProcessor().stereoLink = false;
-    b->getBandProcessor().stereoLink = false;
+    a->getBandProcessor().setStereoLink (false);
+    b->getBandProcessor().setStereoLink (false);
     configureEveryFeature (*a, 48000.0);
     configureEveryFeature (*b, 48000.0);
     const auto l = noise (8000, 17), r = noise (8000, 18, 0.2);

@@ -234,7 +234,7 @@ TEST (DspEngine, ChannelModeChangesReportWhetherTheCoreInUseChanges)
         engine->setChannelMode (c.from);
         EXPECT_EQ (engine->setChannelMode (c.to), c.result) << c.from << " -> " << c.to;
         EXPECT_EQ (engine->getChannelMode(), c.to);
-        EXPECT_EQ (engine->getStereoCore().getBandProcessor().stereoLink, c.to == DspEngine::stereo);
+        EXPECT_EQ (engine->getStereoCore().getBandProcessor().getSettings().stereoLink, c.to == DspEngine::stereo);
     }
 
     // A mono main input puts every mode on the mono core.
@@ -257,27 +257,27 @@ TEST (DspEngine, BandSettingsReachOnlyTheCoreInUseAndSharedOnesBoth)
     // A cut, 0 dB included, takes the cut branch.
     engine->setRange (0, 0.5);
     engine->setRange (2, 1.0);
-    EXPECT_EQ (stereo.curves[0].ceiling, 0.5);
-    EXPECT_EQ (stereo.curves[0].knee, decibelsToGain (-3.0));
-    EXPECT_EQ (stereo.upwardGain[0], 0.0);
-    EXPECT_EQ (stereo.curves[2].ceiling, 1.0);
-    EXPECT_EQ (stereo.curves[2].knee, decibelsToGain (-3.0));
-    EXPECT_EQ (mono.curves[0].ceiling, 1.0);   // untouched
+    EXPECT_EQ (stereo.getSettings().curves[0].ceiling, 0.5);
+    EXPECT_EQ (stereo.getSettings().curves[0].knee, decibelsToGain (-3.0));
+    EXPECT_EQ (stereo.getSettings().upwardGain[0], 0.0);
+    EXPECT_EQ (stereo.getSettings().curves[2].ceiling, 1.0);
+    EXPECT_EQ (stereo.getSettings().curves[2].knee, decibelsToGain (-3.0));
+    EXPECT_EQ (mono.getSettings().curves[0].ceiling, 1.0);   // untouched
 
     engine->setHarmonics (1, true, false, 1.5);
-    EXPECT_EQ (stereo.evenMask, 2u);
-    EXPECT_EQ (stereo.harmonicDrive[1], 1.5);
-    EXPECT_EQ (mono.evenMask, 0u);
+    EXPECT_EQ (stereo.getSettings().evenMask, 2u);
+    EXPECT_EQ (stereo.getSettings().harmonicDrive[1], 1.5);
+    EXPECT_EQ (mono.getSettings().evenMask, 0u);
 
     // The mono core after a switch to Sum; a boost is capped by the band's width.
     engine->setChannelMode (DspEngine::sum);
     engine->setBand (1, true, bell, 2000.0 / 44100.0, 4.0, 0.5);
     engine->setRange (1, 2.0);
-    const double widthDb = std::clamp (20.0 * std::log10 (mono.widthFraction[1]), -12.0, 0.0);
-    EXPECT_EQ (mono.upwardGain[1], 2.0);
-    EXPECT_NEAR (mono.curves[1].ceiling, std::pow (10.0, widthDb / 20.0), 1e-12);
-    EXPECT_NEAR (mono.curves[1].knee, std::pow (10.0, -6.0 / 20.0), 1e-12);
-    EXPECT_EQ (stereo.upwardGain[1], 0.0);
+    const double widthDb = std::clamp (20.0 * std::log10 (mono.getConfiguration().widthFraction[1]), -12.0, 0.0);
+    EXPECT_EQ (mono.getSettings().upwardGain[1], 2.0);
+    EXPECT_NEAR (mono.getSettings().curves[1].ceiling, std::pow (10.0, widthDb / 20.0), 1e-12);
+    EXPECT_NEAR (mono.getSettings().curves[1].knee, std::pow (10.0, -6.0 / 20.0), 1e-12);
+    EXPECT_EQ (stereo.getSettings().upwardGain[1], 0.0);
     EXPECT_TRUE (mono.isActive (1));
     EXPECT_FALSE (stereo.isActive (1));
 
@@ -285,8 +285,8 @@ TEST (DspEngine, BandSettingsReachOnlyTheCoreInUseAndSharedOnesBoth)
     engine->setTiming (1, 0.0);
     const double bandRate = 44100.0 * engine->getMonoCore().getOversamplingFactor();
     const double samples = 0.001 * bandRate;
-    EXPECT_NEAR (mono.attackCutoff[1], 0.442947 / std::sqrt (samples * samples - 1.0), 1e-12);
-    EXPECT_NE (stereo.attackCutoff[1], mono.attackCutoff[1]);
+    EXPECT_NEAR (mono.getConfiguration().attackCutoff[1], 0.442947 / std::sqrt (samples * samples - 1.0), 1e-12);
+    EXPECT_NE (stereo.getConfiguration().attackCutoff[1], mono.getConfiguration().attackCutoff[1]);
 
     // Shared settings go to both.
     engine->setWidebandMask (2, true);
@@ -294,8 +294,8 @@ TEST (DspEngine, BandSettingsReachOnlyTheCoreInUseAndSharedOnesBoth)
     engine->setEqualLoudnessBypass (true);
     engine->setBypass (true);
 
-    EXPECT_EQ (stereo.widebandMask, 4u);
-    EXPECT_EQ (mono.widebandMask, 4u);
+    EXPECT_EQ (stereo.getSettings().widebandMask, 4u);
+    EXPECT_EQ (mono.getSettings().widebandMask, 4u);
     EXPECT_EQ (engine->getStereoCore().getOutputGain(), 2.0);
     EXPECT_EQ (engine->getMonoCore().getOutputGain(), 2.0);
     EXPECT_TRUE (engine->getStereoCore().isBypassed());
@@ -314,8 +314,8 @@ TEST (DspEngine, SetBandTakesTheFrequencyAtTheHostRate)
                 engine->setChannelMode (stereoInUse ? DspEngine::stereo : DspEngine::left);
                 engine->setBand (0, true, bell, 1000.0 / rate, 10.0, 0.5);
 
-                const auto& analog = stereoInUse ? engine->getStereoCore().getBandProcessor().bellSections[0].analog
-                                                 : engine->getMonoCore().getBandProcessor().bellSections[0].analog;
+                const auto& analog = stereoInUse ? engine->getStereoCore().getBandProcessor().getConfiguration().bellSections[0].analog
+                                                 : engine->getMonoCore().getBandProcessor().getConfiguration().bellSections[0].analog;
 
                 // The band-pass in Hz has a2 = 1 / w^2 at its centre w.
                 const double centreHz = 1.0 / (2.0 * pi * std::sqrt (analog.a2));
@@ -379,10 +379,10 @@ TEST (DspEngine, SoloFollowsTheSelectedBandOnlyWithoutDelta)
     {
         engine->setSoloDelta (c.band, c.solo, c.delta);
 
-        EXPECT_EQ (engine->getStereoCore().getBandProcessor().soloMask, c.mask);
-        EXPECT_EQ (engine->getStereoCore().getBandProcessor().selectedBand, c.band);
-        EXPECT_EQ (engine->getMonoCore().getBandProcessor().soloMask, c.mask);
-        EXPECT_EQ (engine->getMonoCore().getBandProcessor().selectedBand, c.band);
+        EXPECT_EQ (engine->getStereoCore().getBandProcessor().getSettings().soloMask, c.mask);
+        EXPECT_EQ (engine->getStereoCore().getBandProcessor().getSettings().selectedBand, c.band);
+        EXPECT_EQ (engine->getMonoCore().getBandProcessor().getSettings().soloMask, c.mask);
+        EXPECT_EQ (engine->getMonoCore().getBandProcessor().getSettings().selectedBand, c.band);
         EXPECT_EQ (engine->getStereoCore().isSolo(), c.solo);
         EXPECT_EQ (engine->getMonoCore().isDelta(), c.delta);
         EXPECT_EQ (engine->isSolo(), c.solo);

@@ -294,7 +294,7 @@ TEST (ProductProcessor, EveryFactoryPresetLoadsAndRendersFiniteAudio)
         // Every value reached the engine within the half second.
         const auto& bands = stereoBands (p);
         EXPECT_NEAR (p.getEngine().getStereoCore().getOutputGain(), decibelsToGain (param (p, outputGain).getValue()), 1e-12);
-        EXPECT_EQ (bands.selectedBand, param (p, selectedBand).getIntValue());
+        EXPECT_EQ (bands.getSettings().selectedBand, param (p, selectedBand).getIntValue());
 
         for (int band = 0; band < 3; ++band)
         {
@@ -304,7 +304,7 @@ TEST (ProductProcessor, EveryFactoryPresetLoadsAndRendersFiniteAudio)
 
             if (enabled)
             {
-                EXPECT_EQ (bands.shapes[band], param (p, bandParameterIndex[shape][band]).getIntValue()) << band;
+                EXPECT_EQ (bands.getConfiguration().shapes[band], param (p, bandParameterIndex[shape][band]).getIntValue()) << band;
             }
         }
     }
@@ -377,7 +377,7 @@ TEST (ProductProcessor, OlderStatesAreCarriedOverOnRestore)
 
         // The dispatch between chunks hands them to the engine.
         render (p, noiseChannels (4096, 1));
-        EXPECT_NEAR (stereoBands (p).harmonicDrive[0], c.energyFactor / 100.0, 1e-7);
+        EXPECT_NEAR (stereoBands (p).getSettings().harmonicDrive[0], c.energyFactor / 100.0, 1e-7);
         EXPECT_EQ (p.getEngine().getStateVersionFlag(), 1);
     }
 
@@ -407,9 +407,9 @@ TEST (ProductProcessor, AChangeReachesTheEngineWithinOneRotation)
 
     const Case cases[] {
         { outputGain, 6.0, [] (Processor& q) { return q.getEngine().getMonoCore().getOutputGain() > 1.9; } },
-        { range2, -9.0, [] (Processor& q) { return std::abs (stereoBands (q).curves[1].ceiling - decibelsToGain (-9.0)) < 1e-12; } },
+        { range2, -9.0, [] (Processor& q) { return std::abs (stereoBands (q).getSettings().curves[1].ceiling - decibelsToGain (-9.0)) < 1e-12; } },
         { bypass, 1.0, [] (Processor& q) { return q.getEngine().getStereoCore().isBypassed(); } },
-        { modulationParam3, 1.0, [] (Processor& q) { return stereoBands (q).widebandMask == 4u; } },
+        { modulationParam3, 1.0, [] (Processor& q) { return stereoBands (q).getSettings().widebandMask == 4u; } },
         { precision, 2.0, [] (Processor& q) { return q.getEngine().getQuality() == 2; } },
         { bandActive2, 1.0, [] (Processor& q) { return stereoBands (q).isActive (1); } },
     };
@@ -461,26 +461,26 @@ TEST (ProductProcessor, DispatchAppliesEachParameterAsTheEngineExpectsIt)
     automate (p, selectedBand, 1.0);
     automate (p, delta, 1.0);
     automate (p, solo, 1.0);
-    EXPECT_EQ (bands.soloMask, 0u);
+    EXPECT_EQ (bands.getSettings().soloMask, 0u);
     EXPECT_TRUE (p.getEngine().isSolo());
     automate (p, delta, 0.0);
-    EXPECT_EQ (bands.soloMask, 2u);
-    EXPECT_EQ (monoBands (p).soloMask, 2u);
+    EXPECT_EQ (bands.getSettings().soloMask, 2u);
+    EXPECT_EQ (monoBands (p).getSettings().soloMask, 2u);
 
     // Timing 1 is the fastest (1 ms), 0 the slowest (250 ms attack), at the band rate.
     const double bandRate = 44100.0 * p.getEngine().getStereoCore().getOversamplingFactor();
     const auto cutoff = [bandRate] (double seconds) { const double n = seconds * bandRate; return 0.442947 / std::sqrt (n * n - 1.0); };
     automate (p, timing, 1.0);
-    EXPECT_NEAR (bands.attackCutoff[0], cutoff (0.001), 1e-12);
+    EXPECT_NEAR (bands.getConfiguration().attackCutoff[0], cutoff (0.001), 1e-12);
     automate (p, timing, 0.0);
-    EXPECT_NEAR (bands.attackCutoff[0], cutoff (0.250), 1e-12);
-    EXPECT_NEAR (bands.releaseCutoff[0], cutoff (0.140), 1e-12);
+    EXPECT_NEAR (bands.getConfiguration().attackCutoff[0], cutoff (0.250), 1e-12);
+    EXPECT_NEAR (bands.getConfiguration().releaseCutoff[0], cutoff (0.140), 1e-12);
 
     // Harmonics: the factor in percent becomes a fraction.
     automate (p, filterEnergyFactorNew2, 50.0);
     automate (p, odd2, 1.0);
-    EXPECT_EQ (bands.oddMask, 2u);
-    EXPECT_EQ (bands.harmonicDrive[1], 0.5);
+    EXPECT_EQ (bands.getSettings().oddMask, 2u);
+    EXPECT_EQ (bands.getSettings().harmonicDrive[1], 0.5);
 
     automate (p, sidechain, 1.0);
     EXPECT_TRUE (p.isSidechainExternal());
@@ -488,17 +488,17 @@ TEST (ProductProcessor, DispatchAppliesEachParameterAsTheEngineExpectsIt)
     // Stereo to Dual Mono keeps the core in use: nothing is sent again.
     automate (p, stereoMode, 7.0);
     EXPECT_FALSE ((param (p, freq).getChangeBits() & ChangeBits::EngineChange) != 0);
-    EXPECT_FALSE (bands.stereoLink);
+    EXPECT_FALSE (bands.getSettings().stereoLink);
 
     // To Sum the mono core takes over and receives every setting within one rotation.
     automate (p, range, -8.0);
     automate (p, stereoMode, 3.0);
     EXPECT_FALSE (p.getEngine().isStereoCoreInUse());
     render (p, noiseChannels (52 * 32, 4), 32);
-    EXPECT_NEAR (monoBands (p).curves[0].ceiling, decibelsToGain (-8.0), 1e-12);
+    EXPECT_NEAR (monoBands (p).getSettings().curves[0].ceiling, decibelsToGain (-8.0), 1e-12);
     EXPECT_TRUE (monoBands (p).isActive (0));
-    EXPECT_EQ (monoBands (p).oddMask, 2u);
-    EXPECT_EQ (monoBands (p).harmonicDrive[1], 0.5);
+    EXPECT_EQ (monoBands (p).getSettings().oddMask, 2u);
+    EXPECT_EQ (monoBands (p).getSettings().harmonicDrive[1], 0.5);
 
     // Indices outside the table change nothing.
     for (const int index : { -1, 51, 52 })
