@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-// createPluginFilter, the framework's plug-in factory hook, is declared by the framework's
-// processor header and defined by the product processor.
+// createPluginFilter, the plug-in modules' entry, is declared by JUCE and defined in product/.
 
 // CPU cost of the whole plug-in as a host's audio thread sees it: the product processor made by
 // the same factory hook the modules use, prepared at 48 kHz, fed 512-sample host blocks of

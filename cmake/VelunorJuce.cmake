@@ -1,10 +1,6 @@
 # The JUCE modules are compiled once, into velunor_juce, and every library, test and plug-in
-# module links that one copy.
-
-set(VELUNOR_PRODUCT_NAME "WQX Velunor")
-set(VELUNOR_COMPANY_NAME "Quorvane")
-set(VELUNOR_PLUGIN_CODE "Wq75")
-set(VELUNOR_MANUFACTURER_CODE "Wqxl")
+# module links that one copy. The product identity and VELUNOR_FORMATS come from the top-level
+# CMakeLists.txt.
 
 function(_velunor_fourcc text out_var)
     string(HEX "${text}" hex)
@@ -12,6 +8,7 @@ function(_velunor_fourcc text out_var)
 endfunction()
 
 _velunor_fourcc("${VELUNOR_PLUGIN_CODE}" VELUNOR_PLUGIN_CODE_HEX)
+string(REPLACE " " "" _velunor_name_symbol "${VELUNOR_PRODUCT_NAME}")
 _velunor_fourcc("${VELUNOR_MANUFACTURER_CODE}" VELUNOR_MANUFACTURER_CODE_HEX)
 math(EXPR VELUNOR_VERSION_CODE
      "(${PROJECT_VERSION_MAJOR} << 16) + (${PROJECT_VERSION_MINOR} << 8) + ${PROJECT_VERSION_PATCH}"
@@ -40,11 +37,11 @@ set(VELUNOR_PLUGIN_DEFINITIONS
     JucePlugin_Vst3Category="Fx|Filter"
     JucePlugin_AUMainType='aufx'
     JucePlugin_AUSubType=JucePlugin_PluginCode
-    JucePlugin_AUExportPrefix=WQXVelunorAU
-    JucePlugin_AUExportPrefixQuoted="WQXVelunorAU"
+    JucePlugin_AUExportPrefix=${_velunor_name_symbol}AU
+    JucePlugin_AUExportPrefixQuoted="${_velunor_name_symbol}AU"
     JucePlugin_AUManufacturerCode=JucePlugin_ManufacturerCode
-    JucePlugin_CFBundleIdentifier=com.Quorvane.WQXVelunor
-    JucePlugin_AAXIdentifier=com.Quorvane.WQXVelunor
+    JucePlugin_CFBundleIdentifier=${VELUNOR_BUNDLE_ID}
+    JucePlugin_AAXIdentifier=${VELUNOR_BUNDLE_ID}
     JucePlugin_AAXManufacturerCode=JucePlugin_ManufacturerCode
     JucePlugin_AAXProductId=JucePlugin_PluginCode
     JucePlugin_AAXCategory=0
@@ -87,18 +84,20 @@ target_link_libraries(velunor_juce
         juce::juce_opengl
         juce::juce_recommended_config_flags)
 
-# The framework's own sources see the build flags of the shared code: every plug-in format
-# this tree can build here, no standalone application.
+# The framework's own sources see the build flags of the shared code: every format in
+# VELUNOR_FORMATS, no standalone application.
+set(_velunor_format_flags)
+foreach(kind AU AUv3 AAX LV2 Standalone Unity VST VST3)
+    if(kind IN_LIST VELUNOR_FORMATS)
+        list(APPEND _velunor_format_flags JucePlugin_Build_${kind}=1)
+    else()
+        list(APPEND _velunor_format_flags JucePlugin_Build_${kind}=0)
+    endif()
+endforeach()
+
 target_compile_definitions(velunor_juce
     PRIVATE
-        JucePlugin_Build_VST=1
-        JucePlugin_Build_VST3=1
-        JucePlugin_Build_AU=0
-        JucePlugin_Build_AUv3=0
-        JucePlugin_Build_AAX=0
-        JucePlugin_Build_Standalone=0
-        JucePlugin_Build_Unity=0
-        JucePlugin_Build_LV2=0
+        ${_velunor_format_flags}
         JUCE_SHARED_CODE=1
     PUBLIC
         ${VELUNOR_JUCE_DEFINITIONS}

@@ -44,8 +44,8 @@ function(velunor_add_plugin_module target)
         set(arch "${CMAKE_SYSTEM_PROCESSOR}")
     endif()
 
+    # The module's layout per format; a format added to VELUNOR_FORMATS needs its layout here.
     if(ARG_FORMAT STREQUAL "VST3")
-        set(wrapper juce::juce_audio_plugin_client_VST3)
         set(bundle "${ARG_OUTPUT_DIRECTORY}/${ARG_PRODUCT_NAME}.vst3")
         if(WIN32)
             set(platform_folder "Contents/${arch}-win")
@@ -59,7 +59,6 @@ function(velunor_add_plugin_module target)
         set(install_destination ".vst3/${ARG_PRODUCT_NAME}.vst3/${platform_folder}")
         set(entry_points GetPluginFactory ModuleEntry ModuleExit)
     elseif(ARG_FORMAT STREQUAL "VST")
-        set(wrapper juce::juce_audio_plugin_client_VST)
         set(binary_dir "${ARG_OUTPUT_DIRECTORY}")
         if(WIN32)
             set(suffix ".dll")
@@ -71,9 +70,11 @@ function(velunor_add_plugin_module target)
         # "main" is the entry point of old Linux hosts.
         set(entry_points VSTPluginMain main)
     else()
-        message(FATAL_ERROR "velunor_add_plugin_module: FORMAT must be VST3 or VST, not '${ARG_FORMAT}'")
+        message(FATAL_ERROR "velunor_add_plugin_module: no module layout for the format '${ARG_FORMAT}'")
     endif()
 
+    # JUCE names each format's wrapper after the format.
+    set(wrapper juce::juce_audio_plugin_client_${ARG_FORMAT})
     add_library(${target} MODULE ${ARG_SOURCES})
 
     # The wrapper's sources come with its interface target; velunor_juce brings the compiled
@@ -132,4 +133,18 @@ function(velunor_add_plugin_module target)
             LIBRARY DESTINATION "${install_destination}" COMPONENT velunor_plugins)
         add_dependencies(velunor_install_plugins ${target})
     endif()
+endfunction()
+
+# velunor_add_plugin_modules(<prefix> PRODUCT_NAME <name> [SOURCES <files>...] [LINK <libraries>...])
+#
+# One velunor_add_plugin_module per format in VELUNOR_FORMATS, named after the format:
+# <prefix>_vst3, <prefix>_vst2 (JUCE's VST), <prefix>_aax.
+function(velunor_add_plugin_modules prefix)
+    foreach(format IN LISTS VELUNOR_FORMATS)
+        string(TOLOWER "${format}" suffix)
+        if(suffix STREQUAL "vst")
+            set(suffix vst2)
+        endif()
+        velunor_add_plugin_module(${prefix}_${suffix} FORMAT ${format} ${ARGN})
+    endforeach()
 endfunction()

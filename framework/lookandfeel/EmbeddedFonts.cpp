@@ -1,15 +1,16 @@
 #include "framework/lookandfeel/EmbeddedFonts.h"
 
 #include "framework/processor/ProcessWideCleanup.h"
+#include "framework/processor/ProcessWideState.h"
 #include "resources/Resources.h"
 
 #include <mutex>
 
 namespace
 {
+    // The set, and whether it is being made (under fontSetLock).
     struct InstanceHolder
     {
-        juce::CriticalSection lock;
         std::atomic<EmbeddedFonts*> instance { nullptr };
         bool constructing = false;
     };
@@ -69,7 +70,7 @@ EmbeddedFonts* EmbeddedFonts::getInstance()
     EmbeddedFonts* result = nullptr;
 
     {
-        const juce::ScopedLock sl (holder.lock);
+        const juce::ScopedLock sl (fontSetLock);
         result = holder.instance.load (std::memory_order_acquire);
 
         if (result == nullptr && ! holder.constructing)
@@ -81,7 +82,7 @@ EmbeddedFonts* EmbeddedFonts::getInstance()
         }
     }
 
-    // Outside the set's lock, so the clean-up list never waits inside it.
+    // Outside fontSetLock, so the clean-up list never waits inside it.
     if (result != nullptr)
         registerCleanupOnce();
 
@@ -96,7 +97,7 @@ EmbeddedFonts* EmbeddedFonts::getInstanceWithoutCreating() noexcept
 void EmbeddedFonts::deleteInstance()
 {
     auto& holder = getHolder();
-    const juce::ScopedLock sl (holder.lock);
+    const juce::ScopedLock sl (fontSetLock);
     delete holder.instance.exchange (nullptr, std::memory_order_acq_rel);
 }
 

@@ -8,9 +8,8 @@
 // The process-wide set of Open Sans typefaces every look and component draws its text with;
 // the system never uses a system font. Made on first use and deleted when the last plug-in
 // instance of the module goes (through ProcessWideCleanup); fonts made from it keep their
-// typefaces alive after that.
-//
-// Lock order: the registry of live instances before this set's lock.
+// typefaces alive after that. Made and deleted under fontSetLock (ProcessWideState.h, with the
+// lock order).
 class EmbeddedFonts
 {
 public:
@@ -32,11 +31,11 @@ public:
     // Clears the process-wide pointer when it points here; takes no lock (deleteInstance does).
     ~EmbeddedFonts();
 
-    // The set, made on first use under the set's lock; null only when called from inside the
+    // The set, made on first use under fontSetLock; null only when called from inside the
     // set's own construction.
     static EmbeddedFonts* getInstance();
     static EmbeddedFonts* getInstanceWithoutCreating() noexcept;
-    // Under the set's lock, takes the pointer, clears it and deletes the set.
+    // Under fontSetLock, takes the pointer, clears it and deletes the set.
     static void deleteInstance();
 
     // A font of the face at a height in pixels (the caller's scale included), clamped by the

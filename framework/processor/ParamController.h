@@ -25,9 +25,8 @@ class GlobalParamList;
 // automation may arrive on the audio thread; setParameterFromHost serves it with atomics only.
 // The per-index accessors take no lock and allocate nothing: the engine reads through them.
 //
-// Lock order: lock -> presetLock (never the other way round); configLock -> presetLock. No
-// operation here holds lock and configLock together (the settings operations take no lock of
-// this class), and none takes the processor's callback lock.
+// Locks: lock's place in the process-wide order is in ProcessWideState.h. The settings
+// operations take no lock of this class, and nothing here takes the processor's callback lock.
 class ParamController
 {
 public:
@@ -241,7 +240,7 @@ public:
     GlobalParamList* getGlobalParams() const noexcept    { return globalParams; }
 
     // The manager, the lock and the history, for editors that read several things in a row:
-    // take getLock() around such reads (and before presetLock, never after it).
+    // take getLock() around such reads.
     ParamManager& getManager() noexcept                  { return *manager; }
     const ParamManager& getManager() const noexcept      { return *manager; }
     juce::CriticalSection& getLock() const noexcept      { return lock; }

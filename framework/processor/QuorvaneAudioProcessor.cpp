@@ -10,12 +10,6 @@
 #include <cstring>
 #include <limits>
 
-std::set<QuorvaneAudioProcessor*> instanceRegistry;
-juce::CriticalSection instanceRegistryLock;
-
-std::atomic<bool> aaxForceOldStepMode { false };
-std::atomic<bool> aaxUseLegacyPluginId { false };
-
 namespace
 {
     constexpr int chunkSamples = 32;
@@ -33,13 +27,19 @@ namespace
 }
 
 //==============================================================================
-QuorvaneAudioProcessor::QuorvaneAudioProcessor (ParamManager* manager,
+QuorvaneAudioProcessor::QuorvaneAudioProcessor (const ProductIdentity& identity,
+                                                ParamManager* manager,
                                                 const std::vector<DataSlotDescriptor>& descriptors,
                                                 const BusesProperties& buses,
-                                                const std::vector<int>& hostOrder)
+                                                const std::vector<int>& hostOrder,
+                                                EditorFactory editorFactory)
     : juce::AudioProcessor (buses),
       DataInterface (getCallbackLock(), descriptors),
-      paramController (manager, juce::String (productName) + ".conf"),
+      productName (identity.name),
+      version (identity.version),
+      stateTag (identity.stateTag),
+      makeEditor (std::move (editorFactory)),
+      paramController (manager, identity.settingsFileName),
       playHeadWrapper (std::make_unique<QuorvaneAudioPlayHead> (reaper, nullptr)),
       deferredProgram (paramController.getNumParameters())
 {
@@ -139,6 +139,11 @@ void QuorvaneAudioProcessor::readLoadOptions()
 const juce::String QuorvaneAudioProcessor::getName() const
 {
     return productName;
+}
+
+juce::AudioProcessorEditor* QuorvaneAudioProcessor::createEditor()
+{
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }
 
 void QuorvaneAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -758,7 +763,7 @@ bool QuorvaneAudioProcessor::isNameTakenByOther (const juce::String& name) const
 
 bool QuorvaneAudioProcessor::chooseUniqueName (const juce::String& name)
 {
-    const auto base = name.isEmpty() ? juce::String (productName) : name;
+    const auto base = name.isEmpty() ? productName : name;
 
     for (int n = 1; n <= maxNameNumber; ++n)
     {
@@ -839,7 +844,7 @@ void QuorvaneAudioProcessor::updateReaperInstanceName()
     const juce::ScopedLock sl (instanceRegistryLock);
 
     if (automaticNaming)
-        chooseUniqueName (juce::String (productName) + " \"" + hostName + "\"");
+        chooseUniqueName (productName + " \"" + hostName + "\"");
 }
 
 void QuorvaneAudioProcessor::updateTrackProperties (const TrackProperties& properties)

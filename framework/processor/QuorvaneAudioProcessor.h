@@ -6,6 +6,8 @@
 #include "framework/processor/HandoverPoller.h"
 #include "framework/processor/HostState.h"
 #include "framework/processor/ParamController.h"
+#include "framework/processor/ProcessWideState.h"
+#include "framework/processor/ProductIdentity.h"
 #include "framework/processor/QuorvaneAudioPlayHead.h"
 #include "framework/processor/ReaperConnection.h"
 
@@ -15,21 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
-
-class QuorvaneAudioProcessor;
-
-// Every live processor of this module, from the end of its construction to the start of its
-// destruction, and the lock that guards the set and every instance's name.
-// Lock order: instanceRegistryLock -> the embedded fonts' lock -> configLock.
-extern std::set<QuorvaneAudioProcessor*> instanceRegistry;
-extern juce::CriticalSection instanceRegistryLock;
-
-// The AAX module's compatibility options, read from the settings file by every processor made
-// by the AAX wrapper: report stepped parameters as continuous; register the legacy identifier.
-extern std::atomic<bool> aaxForceOldStepMode;
-extern std::atomic<bool> aaxUseLegacyPluginId;
 
 //==============================================================================
 // The maker's audio-processor base. It owns the parameter coordinator (and through it the
@@ -46,9 +34,10 @@ extern std::atomic<bool> aaxUseLegacyPluginId;
 // change and the host's notice of a new latency, it hands over through atomics that the message
 // thread polls; what the host sends takes effect in the order it was sent all the same.
 //
-// The product derives from it and overrides prepareToPlay (calling this one first),
-// processDoubleBlock, parameterChanged, getData/setData, createEditor, getTailLengthSeconds,
-// isBusesLayoutSupported and, for state migration, stateRestored.
+// The product derives from it, hands it the product's identity and the factory of its editor,
+// and overrides prepareToPlay (calling this one first), processDoubleBlock, parameterChanged,
+// getData/setData, getTailLengthSeconds, isBusesLayoutSupported and, for state migration,
+// stateRestored.
 class QuorvaneAudioProcessor  : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,
@@ -59,12 +48,18 @@ public:
     class QuorvaneAudioProcessorParameter;
     class EditorPresence;
 
+    // Makes the editor of the processor it is given, owned by the caller.
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (QuorvaneAudioProcessor&)>;
+
     // manager (owned from here on) holds every parameter and the factory presets; hostOrder
-    // lists the parameter shown in each host slot, empty for the parameters' own order.
-    QuorvaneAudioProcessor (ParamManager* manager,
+    // lists the parameter shown in each host slot, empty for the parameters' own order. Without
+    // an editor factory the processor tells hosts it has no editor.
+    QuorvaneAudioProcessor (const ProductIdentity& identity,
+                            ParamManager* manager,
                             const std::vector<DataSlotDescriptor>& descriptors,
                             const BusesProperties& buses,
-                            const std::vector<int>& hostOrder = {});
+                            const std::vector<int>& hostOrder = {},
+                            EditorFactory editorFactory = {});
     ~QuorvaneAudioProcessor() override;
 
     //==============================================================================
@@ -85,8 +80,8 @@ public:
 
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
-    juce::AudioProcessorEditor* createEditor() override         { return nullptr; }
-    bool hasEditor() const override                             { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override                             { return makeEditor != nullptr; }
 
     // The host's programs are the preset bank.
     int getNumPrograms() override;
@@ -165,9 +160,9 @@ public:
     //==============================================================================
     // Instance names, unique among the live instances.
 
-    // unique: the name (or "WQX Velunor" when empty) with " (n)" of the first number no other
-    // instance has. Otherwise the exact name when free; a taken name ending in a digit after a
-    // blank is retried as the text before that blank with a number; anything else is refused.
+    // unique: the name (or the product's name when empty) with " (n)" of the first number no
+    // other instance has. Otherwise the exact name when free; a taken name ending in a digit after
+    // a blank is retried as the text before that blank with a number; anything else is refused.
     void setInstanceName (const juce::String& name, bool unique);
 
     // True when no live instance, this one included, has exactly this name.
@@ -204,9 +199,6 @@ public:
 
     QuorvaneAudioPlayHead& getPlayHeadWrapper() noexcept        { return *playHeadWrapper; }
     ReaperBridge* getReaperBridge() const noexcept              { return reaper.getBridge(); }
-
-    static constexpr const char* productName = "WQX Velunor";
-    static constexpr const char* stateTag = "WQXVelunor";
 
 protected:
     // Dispatches pending parameters to the engine; the caller holds the callback lock.
@@ -253,6 +245,10 @@ private:
     void readRenderingSetting();
     void readLoadOptions();
 
+    const juce::String productName;
+    const juce::String version;
+    const juce::String stateTag;
+    const EditorFactory makeEditor;
     ParamController paramController;
     GlobalParamList globalParams;
     std::atomic<double> sampleRate { 44100.0 };
@@ -260,7 +256,6 @@ private:
     std::vector<QuorvaneAudioProcessorParameter*> hostParameters;   // owned by the framework
     std::atomic<bool> prepared { false };
     std::atomic<bool> editorOpenAtPrepare { false };
-    const juce::String version { "1.1.4" };
     int sampleCounter = 0;                                          // audio thread
     std::vector<int> urgentParameters;
     std::atomic<int> ownLatency { 0 };
@@ -282,7 +277,7 @@ private:
     std::atomic<size_t> nextAudioThreadSlot { 0 };
 
     // Handed over by audio threads. handoverLock serialises the threads that apply or drop a
-    // waiting program (never an audio thread); lock order: handoverLock -> the controller's lock.
+    // waiting program (never an audio thread); its place in the lock order: ProcessWideState.h.
     DeferredProgramChange deferredProgram;
     std::atomic<bool> latencyPending { false };
     juce::CriticalSection handoverLock;

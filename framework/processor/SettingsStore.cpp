@@ -1,10 +1,5 @@
 #include "framework/processor/SettingsStore.h"
 
-std::unique_ptr<juce::XmlElement> configXml;
-juce::CriticalSection configLock;
-juce::CriticalSection presetLock;
-std::atomic<int> configChangeCount { 0 };
-juce::int64 configFileTime = 0;
 const juce::String snapSection ("snap");
 
 namespace

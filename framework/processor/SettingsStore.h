@@ -1,38 +1,17 @@
 #pragma once
 
+#include "framework/processor/ProcessWideState.h"
 #include "framework/processor/SettingsFiles.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-// The product's settings file ("WQX Velunor.conf"), cached once per process: text values
-// addressed by a section (a child element of the root, tag matched ignoring case) and a key (an
-// attribute of that element, matched exactly). The same file holds the user presets in its
-// "presets" element, which the preset operations read and write on their own under presetLock.
-//
-// Lock order, everywhere in the process:
-//   instanceRegistryLock -> configLock -> presetLock;   ParamController lock -> presetLock.
-// Never take configLock while holding presetLock, and never wait for the audio callback lock
-// while holding either.
-
-// The cached root element of the settings file; null until first loaded, while the file cannot
-// be used, and after the last processor released it. Guarded by configLock.
-extern std::unique_ptr<juce::XmlElement> configXml;
-
-// Guards every use of configXml and of the bookkeeping below.
-extern juce::CriticalSection configLock;
-
-// Guards the replacement of configXml by a load and every read-modify-write of the settings
-// file (the store's own writes and the preset operations).
-extern juce::CriticalSection presetLock;
-
-// Counts successful loads and writes of the settings file; open editors watch it.
-extern std::atomic<int> configChangeCount;
-
-// Last-write time (ms since 1970) of the settings file as of the last load or own write.
-// Changed only under configLock.
-extern juce::int64 configFileTime;
+// The product's settings file (named by the product's identity), cached once per process in
+// configXml: text values addressed by a section (a child element of the root, tag matched
+// ignoring case) and a key (an attribute of that element, matched exactly). The same file holds
+// the user presets in its "presets" element, which the preset operations read and write on their
+// own under presetLock. The cache and its locks are in ProcessWideState.h, with the lock order.
 
 // Section of the per-parameter snap lists.
 extern const juce::String snapSection;

@@ -3,6 +3,7 @@
 #include "framework/processor/HostState.h"
 #include "product/dsp/FactoryPresets.h"
 #include "product/dsp/FftSize.h"
+#include "product/dsp/ProductIdentity.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/StateMigration.h"
 
@@ -49,11 +50,6 @@ juce::var toVarArray (const std::vector<double>& values)
     return juce::var (std::move (array));
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new WqxHalcyraAudioProcessor();
-}
-
 //==============================================================================
 ParamManager* WqxHalcyraAudioProcessor::createParameters()
 {
@@ -74,8 +70,9 @@ juce::AudioProcessor::BusesProperties WqxHalcyraAudioProcessor::productBuses()
                .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor()
-    : QuorvaneAudioProcessor (createParameters(), {}, productBuses())
+WqxHalcyraAudioProcessor::WqxHalcyraAudioProcessor (EditorFactory editorFactory)
+    : QuorvaneAudioProcessor (productIdentity, createParameters(), {}, productBuses(), {},
+                              std::move (editorFactory))
 {
     auto& controller = getParamController();
     controller.loadSnapList (bw, bandwidthSnapList);
@@ -472,14 +469,14 @@ juce::var WqxHalcyraAudioProcessor::getData (int id)
 {
     switch (id)
     {
-        case 0:  return monoPath.load();
-        case 1:  return lastBypassed.load();
-        case 2:  return false;
-        case 3:  return sidechainPresent.load();
-        case 4:  return takeSpectrum (false);
-        case 5:  return takeSpectrum (true);
+        case EditorDataSlot::monoPath:          return monoPath.load();
+        case EditorDataSlot::hostBypassed:      return lastBypassed.load();
+        case EditorDataSlot::reserved:          return false;
+        case EditorDataSlot::sidechainPresent:  return sidechainPresent.load();
+        case EditorDataSlot::inputSpectrum:     return takeSpectrum (false);
+        case EditorDataSlot::sidechainSpectrum: return takeSpectrum (true);
 
-        case 6:
+        case EditorDataSlot::bandCurves:
         {
             if (! engine.takeCurvesChanged())
                 return {};
@@ -489,14 +486,14 @@ juce::var WqxHalcyraAudioProcessor::getData (int id)
             return curves.toVar();
         }
 
-        case 7:  return engine.getSelectedBandGain();
-        case 8:  return engine.getEqualLoudnessGainDb();
-        default: return {};
+        case EditorDataSlot::selectedBandGain:  return engine.getSelectedBandGain();
+        case EditorDataSlot::equalLoudnessGain: return engine.getEqualLoudnessGainDb();
+        default:                                return {};
     }
 }
 
 void WqxHalcyraAudioProcessor::setData (int id, const juce::var&)
 {
-    if (id == 0)
+    if (id == EditorDataSlot::curvesRequest)
         engine.requestCurves();
 }

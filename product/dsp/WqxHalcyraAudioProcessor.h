@@ -8,6 +8,33 @@
 #include <cstdint>
 #include <vector>
 
+// The editor's data slots (getData; a void answer means nothing new).
+namespace EditorDataSlot
+{
+    enum Id
+    {
+        monoPath = 0,       // bool   the last block took the mono path
+        hostBypassed,       // bool   the last block was bypassed by the host
+        reserved,           // bool   always false
+        sidechainPresent,   // bool   a sidechain input is connected
+        inputSpectrum,      // array  the input spectrum (SpectrumFrame as doubles), only when a
+                            //        new frame exists
+        sidechainSpectrum,  // array  the sidechain spectrum, the same way
+        bandCurves,         // array  [detector curve, response curve] (BandCurves::toVar), only
+                            //        after a change
+        selectedBandGain,   // double the selected band's current gain, linear
+        equalLoudnessGain,  // double the equal-loudness gain in dB
+        count
+    };
+
+    // The editor's one control (setData on slot 0, sendControl's slot; any value): the next
+    // bandCurves request returns the curves even when they did not change.
+    constexpr int curvesRequest = 0;
+}
+
+static_assert (EditorDataSlot::count == DataInterface::numSlots);
+
+//==============================================================================
 // The product's audio processor: the 52 parameters with the factory presets, the engine, the
 // chunk-wise processing of host blocks, the dispatch of parameter changes to the engine, the
 // editor's data slots and the migration of states written by older versions.
@@ -16,21 +43,12 @@
 // "Sidechain" (disabled, mono or stereo). A mono main input runs the mono core directly; a
 // stereo one runs the engine's channel-mode routing.
 //
-// Data slots for the editor (getData; a void answer means nothing new):
-//   0 bool   the last block took the mono path
-//   1 bool   the last block was bypassed by the host
-//   2 bool   reserved, always false
-//   3 bool   a sidechain input is connected
-//   4 array  the input spectrum (SpectrumFrame as doubles), only when a new frame exists
-//   5 array  the sidechain spectrum, the same way
-//   6 array  [detector curve, response curve] (BandCurves::toVar), only after a change
-//   7 double the selected band's current gain, linear
-//   8 double the equal-loudness gain in dB
-// setData with id 0 (any value) makes the next slot 6 request return the curves.
+// The editor is made by the factory it is given (the plug-in entry gives the product editor's);
+// without one it tells hosts it has no editor.
 class WqxHalcyraAudioProcessor  : public QuorvaneAudioProcessor
 {
 public:
-    WqxHalcyraAudioProcessor();
+    explicit WqxHalcyraAudioProcessor (EditorFactory editorFactory = {});
     ~WqxHalcyraAudioProcessor() override;
 
     // A new ParamManager holding the 52 parameters, the default preset names and the factory
@@ -42,14 +60,11 @@ public:
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // The product editor arrives with the user interface; until then the plug-in shows none.
-    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
-    bool hasEditor() const override                         { return false; }
-
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
     void parameterChanged (int index) override;
     void stateRestored (const juce::XmlElement* state) override;
 
+    // The editor's data slots and control (EditorDataSlot).
     juce::var getData (int id) override;
     void setData (int id, const juce::var& value) override;
 
@@ -103,6 +118,3 @@ private:
 
 // Turns a vector of doubles into a var array of doubles, in order.
 juce::var toVarArray (const std::vector<double>& values);
-
-// The format wrappers' entry, createPluginFilter (declared by the framework), is defined with
-// this class: it returns a new WqxHalcyraAudioProcessor owned by the caller.

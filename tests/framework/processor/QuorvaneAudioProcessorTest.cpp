@@ -775,3 +775,36 @@ TEST_F (ProcessorTest, ProcessingAllocatesNothingWithChangesPending)
     EXPECT_FALSE (p (gain).testChangeBits (ChangeBits::EngineChange));
     EXPECT_FALSE (p (mode).testChangeBits (ChangeBits::EngineChange));
 }
+
+//==============================================================================
+// The framework knows no editor class: hosts see an editor only when the product gives a factory.
+TEST_F (ProcessorTest, AnEditorExistsOnlyThroughTheFactoryTheProductGives)
+{
+    EXPECT_FALSE (processor->hasEditor());
+    EXPECT_EQ (std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditorIfNeeded()), nullptr);
+
+    struct Editor  : public juce::AudioProcessorEditor
+    {
+        explicit Editor (QuorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), presence (p) {}
+        QuorvaneAudioProcessor::EditorPresence presence;
+    };
+
+    QuorvaneAudioProcessor* madeFor = nullptr;
+    TestProcessor withEditor ({}, [&madeFor] (QuorvaneAudioProcessor& p)
+    {
+        madeFor = &p;
+        return new Editor (p);
+    });
+
+    EXPECT_TRUE (withEditor.hasEditor());
+    EXPECT_FALSE (withEditor.isEditorPresent());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (madeFor, &withEditor);
+    EXPECT_EQ (withEditor.getActiveEditor(), editor.get());
+    EXPECT_TRUE (withEditor.isEditorPresent());
+
+    editor.reset();
+    EXPECT_FALSE (withEditor.isEditorPresent());
+}

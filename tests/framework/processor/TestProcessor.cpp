@@ -48,8 +48,8 @@ namespace processor_test
                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
     }
 
-    TestProcessor::TestProcessor (const std::vector<int>& hostOrder)
-        : QuorvaneAudioProcessor (makeManager(), {}, testBuses(), hostOrder)
+    TestProcessor::TestProcessor (const std::vector<int>& hostOrder, EditorFactory editorFactory)
+        : QuorvaneAudioProcessor (identity, makeManager(), {}, testBuses(), hostOrder, std::move (editorFactory))
     {
         calls.reserve (1 << 16);
         raisesOnDispatch.fill (-1);

@@ -27,6 +27,9 @@ namespace processor_test
         parameterCount
     };
 
+    // The product's own names, which the framework's tests pin.
+    inline constexpr ProductIdentity identity { "WQX Velunor", "1.1.4", "WQXVelunor", "WQX Velunor.conf" };
+
     // Factory presets as the product stores them: names on the preset, values on a child.
     std::unique_ptr<juce::XmlElement> factoryDocument();
     ParamManager* makeManager();
@@ -34,7 +37,7 @@ namespace processor_test
     class TestProcessor  : public QuorvaneAudioProcessor
     {
     public:
-        explicit TestProcessor (const std::vector<int>& hostOrder = {});
+        explicit TestProcessor (const std::vector<int>& hostOrder = {}, EditorFactory editorFactory = {});
         ~TestProcessor() override;
 
         void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;

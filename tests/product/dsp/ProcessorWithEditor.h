@@ -15,10 +15,13 @@ namespace product_test
         QuorvaneAudioProcessor::EditorPresence presence;
     };
 
+    // The product processor with the stand-in's factory, as the plug-in entry gives the editor's.
     class ProcessorWithEditor  : public WqxHalcyraAudioProcessor
     {
     public:
-        juce::AudioProcessorEditor* createEditor() override    { return new StandInEditor (*this); }
-        bool hasEditor() const override                        { return true; }
+        ProcessorWithEditor()
+            : WqxHalcyraAudioProcessor ([] (QuorvaneAudioProcessor& p) { return new StandInEditor (p); })
+        {
+        }
     };
 }

@@ -24,6 +24,7 @@ using namespace ProductParameter;
 namespace
 {
     using Processor = WqxHalcyraAudioProcessor;
+    namespace Slot = EditorDataSlot;
     using Channels = std::vector<std::vector<double>>;   // main L, R, sidechain L, R
 
     constexpr int crossfadeLength = 2205;   // 50 ms at 44.1 kHz
@@ -178,12 +179,31 @@ TEST (ProductProcessor, ConstructionGivesThePluginItsBusesParametersAndAReadyEng
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 877.0 / 44100.0);
     p.tryUpdateParameters();
     ASSERT_TRUE (stereoBands (p).isActive (0));
-    p.setData (0, {});
-    const auto curves = p.getData (6);
+    p.setData (Slot::curvesRequest, {});
+    const auto curves = p.getData (Slot::bandCurves);
     ASSERT_TRUE (curves.isArray());
     ASSERT_EQ (curves.size(), 2);
     EXPECT_GT (curves[1].size(), 0);
     EXPECT_TRUE (allNumbersFinite (curves));
+}
+
+// Hosts, saved sessions and the per-user settings know the product by these.
+TEST (ProductProcessor, IdentityIsWhatHostsSessionsAndSettingsKnowItBy)
+{
+    testing_support::ScopedDataFolder folder;
+    Processor p;
+
+    EXPECT_EQ (p.getName(), "WQX Velunor");
+    EXPECT_EQ (p.getVersion(), "1.1.4");
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    const auto element = HostState::read (state.getData(), (juce::int64) state.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "WQXVelunor");
+
+    // Construction records its settings in the product's settings file.
+    EXPECT_TRUE (juce::File (getLocalDataPath ("WQX Velunor.conf")).existsAsFile());
 }
 
 TEST (ProductProcessor, SnapListsForBandwidthAndFrequencyComeFromTheSettingsOrTheProductDefaults)
@@ -587,53 +607,53 @@ TEST (ProductProcessor, DataSlotsAnswerAsTheEditorExpects)
     prepare (p);
 
     // At rest after the reset: unity gain, 0 dB of equal-loudness trim.
-    EXPECT_TRUE (p.getData (7).isDouble());
-    EXPECT_NEAR ((double) p.getData (7), 1.0, 1e-12);
-    EXPECT_TRUE (p.getData (8).isDouble());
-    EXPECT_EQ ((double) p.getData (8), 0.0);
+    EXPECT_TRUE (p.getData (Slot::selectedBandGain).isDouble());
+    EXPECT_NEAR ((double) p.getData (Slot::selectedBandGain), 1.0, 1e-12);
+    EXPECT_TRUE (p.getData (Slot::equalLoudnessGain).isDouble());
+    EXPECT_EQ ((double) p.getData (Slot::equalLoudnessGain), 0.0);
 
     render (p, noiseChannels (512, 1));
-    EXPECT_FALSE ((bool) p.getData (0));
-    EXPECT_FALSE ((bool) p.getData (1));
-    EXPECT_FALSE ((bool) p.getData (2));
-    EXPECT_TRUE ((bool) p.getData (3));
+    EXPECT_FALSE ((bool) p.getData (Slot::monoPath));
+    EXPECT_FALSE ((bool) p.getData (Slot::hostBypassed));
+    EXPECT_FALSE ((bool) p.getData (Slot::reserved));
+    EXPECT_TRUE ((bool) p.getData (Slot::sidechainPresent));
 
     for (const int id : { -1, 9, 100 })
         EXPECT_TRUE (p.getData (id).isVoid()) << id;
 
     // Without an editor there is no analysis, so no spectrum.
-    EXPECT_TRUE (p.getData (4).isVoid());
-    EXPECT_TRUE (p.getData (5).isVoid());
+    EXPECT_TRUE (p.getData (Slot::inputSpectrum).isVoid());
+    EXPECT_TRUE (p.getData (Slot::sidechainSpectrum).isVoid());
 
     // Curves once per change; a request from the editor makes them come again.
-    p.getData (6);
-    EXPECT_TRUE (p.getData (6).isVoid());
+    p.getData (Slot::bandCurves);
+    EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
     automate (p, outputGain, 3.0);
-    const auto curves = p.getData (6);
+    const auto curves = p.getData (Slot::bandCurves);
     ASSERT_TRUE (curves.isArray());
     ASSERT_EQ (curves.size(), 2);
     ASSERT_GT (curves[1].size(), 0);
     EXPECT_EQ (curves[1][0].size(), 6);
-    EXPECT_TRUE (p.getData (6).isVoid());
-    p.setData (0, 42);
-    EXPECT_TRUE (p.getData (6).isArray());
-    p.setData (3, {});
-    EXPECT_TRUE (p.getData (6).isVoid());
+    EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
+    p.setData (Slot::curvesRequest, 42);
+    EXPECT_TRUE (p.getData (Slot::bandCurves).isArray());
+    p.setData (Slot::sidechainPresent, {});
+    EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
 
     // The host's bypass of the last block.
     p.getBypassParameter()->setValue (1.0f);
     render (p, noiseChannels (64, 1));
-    EXPECT_TRUE ((bool) p.getData (1));
+    EXPECT_TRUE ((bool) p.getData (Slot::hostBypassed));
     p.getBypassParameter()->setValue (0.0f);
 
     // A mono main input with no sidechain.
     ASSERT_TRUE (p.setBusesLayout (layout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::disabled())));
     prepare (p);
     render (p, noiseChannels (64, 1));
-    EXPECT_TRUE ((bool) p.getData (0));
-    EXPECT_FALSE ((bool) p.getData (1));
-    EXPECT_FALSE ((bool) p.getData (2));
-    EXPECT_FALSE ((bool) p.getData (3));
+    EXPECT_TRUE ((bool) p.getData (Slot::monoPath));
+    EXPECT_FALSE ((bool) p.getData (Slot::hostBypassed));
+    EXPECT_FALSE ((bool) p.getData (Slot::reserved));
+    EXPECT_FALSE ((bool) p.getData (Slot::sidechainPresent));
 }
 
 TEST (ProductProcessor, SpectraComeOncePerNewAnalyserFrame)
@@ -653,7 +673,7 @@ TEST (ProductProcessor, SpectraComeOncePerNewAnalyserFrame)
 
         for (int s = 0; s < 2; ++s)
             if (spectra[s].isVoid())
-                spectra[s] = p.getData (4 + s);
+                spectra[s] = p.getData (Slot::inputSpectrum + s);
 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
@@ -674,13 +694,13 @@ TEST (ProductProcessor, SpectraComeOncePerNewAnalyserFrame)
     // With no more audio, once the analysers have drained what they were given, a request
     // finds at most one frame more and the next one none.
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    p.getData (4);
-    p.getData (5);
+    p.getData (Slot::inputSpectrum);
+    p.getData (Slot::sidechainSpectrum);
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
-    p.getData (4);
-    p.getData (5);
-    EXPECT_TRUE (p.getData (4).isVoid());
-    EXPECT_TRUE (p.getData (5).isVoid());
+    p.getData (Slot::inputSpectrum);
+    p.getData (Slot::sidechainSpectrum);
+    EXPECT_TRUE (p.getData (Slot::inputSpectrum).isVoid());
+    EXPECT_TRUE (p.getData (Slot::sidechainSpectrum).isVoid());
 
     editor.reset();
 }

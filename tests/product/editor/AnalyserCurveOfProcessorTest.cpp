@@ -43,7 +43,7 @@ namespace
             processor.setRateAndBufferSizeDetails (rate, tickSamples);
             processor.prepareToPlay (rate, tickSamples);
             editor.reset (processor.createEditorIfNeeded());
-            processor.getData (4);   // asks for the first spectrum
+            processor.getData (EditorDataSlot::inputSpectrum);   // asks for the first spectrum
         }
 
         ~Feed()
@@ -79,7 +79,7 @@ namespace
 
             while (std::chrono::steady_clock::now() < due)
             {
-                const auto reply = processor.getData (4);
+                const auto reply = processor.getData (EditorDataSlot::inputSpectrum);
 
                 if (const auto* values = reply.getArray())
                 {

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto element = HostState::read (first.getData(), static_cast<juce::int64> (first.getSize()));
 
-    if (element == nullptr || element->getTagName() != QuorvaneAudioProcessor::stateTag)
+    if (element == nullptr || element->getTagName() != processor_test::identity.stateTag)
         failWith ("a saved state does not read back");
 
     processor->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
