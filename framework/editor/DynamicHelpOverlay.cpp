@@ -14,7 +14,7 @@ namespace
     constexpr int idleTicksForFlow = 3;
 }
 
-DynamicHelpOverlay::DynamicHelpOverlay()
+DynamicHelpOverlay::DynamicHelpOverlay (const juce::String& productName)
 {
     setBufferedToImage (false);
     setInterceptsMouseClicks (false, false);
@@ -23,7 +23,7 @@ DynamicHelpOverlay::DynamicHelpOverlay()
 
     sources.loadBuiltInTexts();
 
-    const auto userFile = readHelpFile (getUserHelpFile(), sources.userJson);
+    const auto userFile = readHelpFile (getUserHelpFile (productName), sources.userJson);
 
     if (userFile.failed())
         desktop.showAlert ("Help.json Error", userFile.getErrorMessage(), "Ok");

@@ -25,7 +25,8 @@ class DynamicHelpOverlay : public AbstractOverlay,
                            public juce::Timer
 {
 public:
-    DynamicHelpOverlay();
+    // productName names the user's help file ("<name>_help.json" in the data folder).
+    explicit DynamicHelpOverlay (const juce::String& productName);
     ~DynamicHelpOverlay() override;
 
     void addHelpTarget (juce::Rectangle<int> area, const juce::String& id, int side);

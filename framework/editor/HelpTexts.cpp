@@ -1,6 +1,5 @@
 #include "framework/editor/HelpTexts.h"
 
-#include "framework/processor/QuorvaneAudioProcessor.h"
 #include "framework/processor/SettingsFiles.h"
 #include "resources/Resources.h"
 
@@ -111,9 +110,9 @@ HelpText HelpSources::find (const juce::String& id) const
     return text;
 }
 
-juce::File getUserHelpFile()
+juce::File getUserHelpFile (const juce::String& productName)
 {
-    return juce::File (getLocalDataPath (juce::String (QuorvaneAudioProcessor::productName) + "_help.json"));
+    return juce::File (getLocalDataPath (productName + "_help.json"));
 }
 
 juce::Result parseOutsideJson (const char* data, size_t numBytes, juce::var& result)

@@ -31,7 +31,7 @@ struct HelpSources
 };
 
 // The per-user help file: the product's name followed by "_help.json" in the per-user data folder.
-juce::File getUserHelpFile();
+juce::File getUserHelpFile (const juce::String& productName);
 
 // The per-user help file is outside input (it may arrive in an imported data package), so it is
 // refused before parsing when larger than this, nested deeper than this, not UTF-8 text, or

@@ -2,7 +2,6 @@
 
 #include "framework/editor/DesktopServices.h"
 #include "framework/lookandfeel/EmbeddedFonts.h"
-#include "framework/processor/QuorvaneAudioProcessor.h"
 
 namespace
 {
@@ -12,8 +11,8 @@ namespace
     const juce::String presetNameAttribute (" _preset_name=\"");
 }
 
-SharePresetOverlay::SharePresetOverlay (const juce::String& overlayTitle)
-    : WindowOverlay (overlayTitle)
+SharePresetOverlay::SharePresetOverlay (const juce::String& overlayTitle, const juce::String& name)
+    : WindowOverlay (overlayTitle), productName (name)
 {
     for (auto* button : { &copyButton, &emailButton })
     {
@@ -76,7 +75,7 @@ juce::String SharePresetOverlay::buildShareCode() const
 
 juce::URL SharePresetOverlay::getMailLink() const
 {
-    const juce::String product (QuorvaneAudioProcessor::productName);
+    const auto& product = productName;
 
     return juce::URL ("mailto:")
         .withParameter ("subject", product + " Preset")

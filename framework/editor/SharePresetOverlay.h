@@ -11,7 +11,8 @@ class SharePresetOverlay : public WindowOverlay,
                            public juce::TextEditor::Listener
 {
 public:
-    explicit SharePresetOverlay (const juce::String& title);
+    // productName appears in the mail's subject and text.
+    SharePresetOverlay (const juce::String& title, const juce::String& productName);
     ~SharePresetOverlay() override;
 
     // The code as the editor built it; the name field is emptied and the code shown.
@@ -53,5 +54,7 @@ protected:
     juce::String code;
 
 private:
+    const juce::String productName;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharePresetOverlay)
 };

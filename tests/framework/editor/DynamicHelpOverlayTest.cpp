@@ -26,13 +26,13 @@ namespace
         void TearDown() override
         {
             overlay.reset();
-            getUserHelpFile().deleteRecursively();
+            getUserHelpFile ("WQX Velunor").deleteRecursively();
         }
 
         void makeOverlay()
         {
             overlay.reset();
-            overlay = std::make_unique<DynamicHelpOverlay>();
+            overlay = std::make_unique<DynamicHelpOverlay> ("WQX Velunor");
             overlay->stopTimer();
             overlay->setSize (400, 300);
             overlay->addHelpTarget (a, "abStates", DynamicHelpTip::below);
@@ -78,7 +78,7 @@ namespace
 
     void writeUserHelpFile (const std::string& bytes)
     {
-        const auto file = getUserHelpFile();
+        const auto file = getUserHelpFile ("WQX Velunor");
         file.deleteRecursively();
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
@@ -295,8 +295,8 @@ TEST_F (DynamicHelpOverlayTest, UnusableUserFileRaisesTheAlertAndTheBuiltInTexts
 
     // A folder in the file's place is ignored without a message.
     desktop.alerts.clear();
-    getUserHelpFile().deleteRecursively();
-    ASSERT_TRUE (getUserHelpFile().createDirectory());
+    getUserHelpFile ("WQX Velunor").deleteRecursively();
+    ASSERT_TRUE (getUserHelpFile ("WQX Velunor").createDirectory());
     makeOverlay();
     EXPECT_TRUE (desktop.alerts.empty());
 }

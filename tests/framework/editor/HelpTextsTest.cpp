@@ -200,7 +200,7 @@ namespace
             return readHelpFile (file, parsed);
         }
 
-        const juce::File file = getUserHelpFile();
+        const juce::File file = getUserHelpFile ("WQX Velunor");
         juce::var parsed;
     };
 

@@ -30,7 +30,7 @@ namespace
             EXPECT_TRUE (deliverPostedMessages());
         }
 
-        SharePresetOverlay overlay { "SHARE PRESET" };
+        SharePresetOverlay overlay { "SHARE PRESET", "WQX Velunor" };
     };
 
     // The query parameters of a link, percent escapes decoded independently of the framework.

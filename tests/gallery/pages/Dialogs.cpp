@@ -112,16 +112,16 @@ namespace
         rename.setScale (scale);
         sheet.add ("rename, own name", rename);
 
-        juce::XmlElement state (QuorvaneAudioProcessor::stateTag);
+        juce::XmlElement state ("WQXVelunor");
         controller.writeStateXml (state);
         const auto code = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 
-        SharePresetOverlay share ("SHARE PRESET");
+        SharePresetOverlay share ("SHARE PRESET", "WQX Velunor");
         share.setScale (scale);
         share.setCode (code);
         sheet.add ("share", share);
 
-        SharePresetOverlay shareNamed ("SHARE PRESET");
+        SharePresetOverlay shareNamed ("SHARE PRESET", "WQX Velunor");
         shareNamed.setScale (scale);
         shareNamed.setCode (code);
         typeName (shareNamed, "Kick 2");
