@@ -6,8 +6,6 @@
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 using namespace aax_test;
@@ -30,12 +28,7 @@ namespace
         return ids;
     }
 
-    class AaxRegistration  : public ::testing::Test
-    {
-    protected:
-        testing_support::ScopedDataFolder dataFolder;
-        AaxOptionsReset reset;
-    };
+    using AaxRegistration = AaxFixture;
 }
 
 //==============================================================================

@@ -5,17 +5,13 @@
 #include "framework/processor/SettingsFiles.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 using namespace aax_test;
+using AaxOptions = AaxFixture;
 
-TEST (AaxOptions, EveryAaxConstructionReadsBothOptionsAndStoresMissingOnesAsZero)
+TEST_F (AaxOptions, EveryAaxConstructionReadsBothOptionsAndStoresMissingOnesAsZero)
 {
-    const testing_support::ScopedDataFolder dataFolder;
-    const AaxOptionsReset reset;
-
     const struct
     {
         bool oldStepMode;

@@ -4,8 +4,6 @@
 #include "framework/processor/ProcessWideState.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
-#include "support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 using namespace aax_test;
@@ -64,12 +62,7 @@ namespace
         return formats;
     }
 
-    class AaxDescription  : public ::testing::Test
-    {
-    protected:
-        testing_support::ScopedDataFolder dataFolder;
-        AaxOptionsReset reset;
-    };
+    using AaxDescription = AaxFixture;
 }
 
 //==============================================================================

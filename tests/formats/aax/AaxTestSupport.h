@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -66,5 +69,13 @@ namespace aax_test
     struct AaxOptionsReset
     {
         ~AaxOptionsReset();
+    };
+
+    // A fresh data folder for each test, and the options off afterwards.
+    class AaxFixture  : public ::testing::Test
+    {
+    protected:
+        testing_support::ScopedDataFolder dataFolder;
+        AaxOptionsReset reset;
     };
 }
