@@ -20,8 +20,6 @@ namespace
     constexpr int d = 34;
     constexpr int e = 24;
 
-    const juce::String productName (QuorvaneAudioProcessor::productName);
-
     // The AAX module's compatibility options, read by the processor when it is made.
     const char* const loadSection = "on_load";
     const char* const oldStepKey = "AAX_stepped_force_old_behavior";
@@ -69,12 +67,14 @@ namespace
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (const juce::String& overlayTitle, juce::AudioProcessor::WrapperType type,
+SettingsOverlay::SettingsOverlay (const juce::String& overlayTitle, const juce::String& name,
+                                  juce::AudioProcessor::WrapperType type,
                                   ParamController& settings, UpdateCheck& check,
                                   UserPrompts* promptsToUse, SystemLauncher* launcherToUse)
     : WindowOverlay (overlayTitle),
       updateCheck (check),
       logoButton ("logo", juce::Colours::black, juce::Colours::black, juce::Colours::black),
+      productName (name),
       wrapperType (type),
       paramController (settings),
       prompts (promptsToUse != nullptr ? *promptsToUse : static_cast<UserPrompts&> (ownPrompts)),
@@ -522,7 +522,7 @@ juce::String SettingsOverlay::makeAboutText (juce::AudioProcessor::WrapperType t
          + getCredits() + "\n\n";
 }
 
-juce::String SettingsOverlay::makeSupportMailLink()
+juce::String SettingsOverlay::makeSupportMailLink() const
 {
     return juce::String ("mailto:") + supportMailAddress + "?subject=Technical%20support%20for%20"
          + juce::URL::addEscapeChars (productName, true);
