@@ -363,7 +363,7 @@ void QuorvaneAudioProcessor::advanceBlock (int numSamples) noexcept
     if (const int count = getNumParameterSlots(); count > 0)
         dispatch ((sampleCounter / chunkSamples) % count);
 
-    serviceWaitingReader();
+    serveHandedOverRequests();
 }
 
 void QuorvaneAudioProcessor::updateParameters()

@@ -124,7 +124,7 @@ public:
 
     //==============================================================================
     // Audio thread, after each processed chunk: dispatches the urgent parameters and one
-    // parameter in rotation, then serves an editor waiting for data.
+    // parameter in rotation, then captures the data requests the editor handed over.
     void advanceBlock (int numSamples) noexcept;
 
     // The engine's latency in samples; the host learns of a change on the message thread.
