@@ -498,6 +498,25 @@ void QuorvaneAudioProcessor::tryUpdateParameters()
     updateHostDisplay();
 }
 
+bool QuorvaneAudioProcessor::catchUpEngine()
+{
+    bool pending = false;
+
+    for (int i = 0; i < getNumParameterSlots() && ! pending; ++i)
+        pending = parameterAt (i).testChangeBits (ChangeBits::EngineChange);
+
+    if (! pending)
+        return false;
+
+    const juce::ScopedTryLock tryLock (getCallbackLock());
+
+    if (! tryLock.isLocked())
+        return false;
+
+    updateParameters();
+    return true;
+}
+
 void QuorvaneAudioProcessor::flushHostNotifications()
 {
     {
