@@ -21,6 +21,10 @@ public:
     // single precision (in double precision black would give 169, not 170); alpha unchanged.
     static juce::Colour lightened (juce::Colour colour) noexcept;
 
+    const juce::String& getText() const noexcept            { return text; }
+    juce::Colour getColour() const noexcept                 { return colour; }
+    const juce::String& getActionMessage() const noexcept   { return actionMessage; }
+
     void resized() override;
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& event) override;

@@ -63,6 +63,25 @@ bool UpdateCheck::isAutomaticCheckDue (juce::int64 nowMs)
     return nowMs < lastCheck || nowMs - lastCheck >= automaticCheckIntervalMs;
 }
 
+void UpdateCheck::takeStoredVersion()
+{
+    juce::String stored, current;
+    settings.getConfigValue (settingsSection, versionKey, stored);
+    settings.getConfigValue (currentVersionSection, versionKey, current);
+
+    if (current != ownVersion)
+    {
+        settings.setConfigValue (currentVersionSection, versionKey, ownVersion);
+        settings.setConfigValue (settingsSection, versionKey, ownVersion);
+        stored = ownVersion;
+    }
+
+    if (stored != latestVersion)
+        latestVersion = stored;
+
+    updateAvailable = false;
+}
+
 void UpdateCheck::updateVersionState()
 {
     juce::String stored;

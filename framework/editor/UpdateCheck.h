@@ -26,6 +26,9 @@ public:
     static constexpr const char* versionKey = "version";
     static constexpr const char* timeKey = "time";             // ms since 1970, decimal
 
+    // The own version the settings last saw.
+    static constexpr const char* currentVersionSection = "current_version";
+
     // The automatic check waits this long after the last answered one.
     static constexpr juce::int64 automaticCheckIntervalMs = 24 * 60 * 60 * 1000;
 
@@ -44,6 +47,11 @@ public:
     // True when no check has been answered within the interval before nowMs (also when the
     // stored time is unreadable or lies ahead of nowMs, as after a clock change).
     bool isAutomaticCheckDue (juce::int64 nowMs);
+
+    // At an editor's start: when the settings last saw another own version (an update was
+    // installed), the own version is stored as both the current and the latest; a stored latest
+    // version then becomes the latest known one. Nothing is available until a check says so.
+    void takeStoredVersion();
 
     // Compares the stored latest version with the own one, token by token as numbers: a newer
     // one makes an update available; a differing one becomes the latest version.

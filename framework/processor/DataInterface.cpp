@@ -1,5 +1,7 @@
 #include "framework/processor/DataInterface.h"
 
+#include <algorithm>
+
 namespace
 {
     bool isIntegerVar (const juce::var& v) noexcept
@@ -47,8 +49,34 @@ juce::String DataInterface::getDataSlotName (int slot) const
     return slotDescriptors[static_cast<size_t> (slot)].name;
 }
 
-juce::var DataInterface::getData (int)
+bool DataInterface::captureData (int, DataSnapshot&) noexcept
 {
+    return false;
+}
+
+juce::var DataInterface::buildData (int, const DataSnapshot&)
+{
+    return {};
+}
+
+juce::var DataInterface::getData (int id)
+{
+    DataSnapshot snapshot (initialSnapshotRoom);
+
+    // One more try when the first did not fit: the refused fill noted the room it needs.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        snapshot.clear();
+
+        if (captureData (id, snapshot))
+            return buildData (id, snapshot);
+
+        if (! snapshot.needsMoreRoom())
+            break;
+
+        snapshot.prepare (0);
+    }
+
     return {};
 }
 
@@ -85,8 +113,14 @@ bool DataInterface::sendRequests()
 
     auto* peer = remotePeer.load();
 
-    if (peer == nullptr || ! hasPendingRequests())
+    if (! hasPendingRequests())
         return true;
+
+    if (peer == nullptr)
+    {
+        requestsHandedOver.store (true, std::memory_order_release);
+        return true;
+    }
 
     juce::var ids;
 
@@ -102,37 +136,33 @@ bool DataInterface::receiveReplies()
     if (auto* peer = remotePeer.load())
         return receiveFromPeer (*peer);
 
-    if (! hasPendingRequests())
-        return true;
-
+    // While audio runs the audio thread serves: taking the callback lock here could make it
+    // wait for this thread.
+    if (hasPendingRequests() && isAudioIdle())
     {
         const juce::GenericScopedTryLock<juce::CriticalSection> tryLock (processLock);
 
         if (tryLock.isLocked())
-        {
-            refreshRequestedData();
-            return true;
-        }
+            captureRequestedData();
     }
 
-    // The audio thread is processing: let it serve us between two chunks. Signals left over
-    // from an earlier round that timed out must not be taken for this round's.
-    dataStarted.reset();
-    dataDone.reset();
-    readerWaiting.exchange (true);
-    const bool started = dataStarted.wait (serviceStartTimeoutMs);
-    readerWaiting.exchange (false);
-
-    const bool done = started && dataDone.wait (serviceDoneTimeoutMs);
-
-    if (! done)
-    {
-        // Waits until a service the audio thread may still be running has finished.
-        const juce::ScopedLock sl (processLock);
-        refreshRequestedData();
-    }
-
+    deliverCapturedData();
     return true;
+}
+
+bool DataInterface::isAudioIdle()
+{
+    const auto chunks = audioChunks.load (std::memory_order_relaxed);
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (chunks != lastSeenAudioChunks)
+    {
+        lastSeenAudioChunks = chunks;
+        lastAudioSeenMs = now;
+        audioSeen = true;
+    }
+
+    return ! audioSeen || now - lastAudioSeenMs >= audioIdleMs;
 }
 
 bool DataInterface::receiveFromPeer (Peer& peer)
@@ -215,18 +245,69 @@ const juce::var& DataInterface::getCachedData (int id) const noexcept
 }
 
 //==============================================================================
-void DataInterface::refreshRequestedData()
+void DataInterface::captureRequestedData() noexcept
 {
     for (size_t id = 0; id < static_cast<size_t> (numSlots); ++id)
     {
-        juce::int32 expected = 1;
-
-        if (! requestFlags[id].compare_exchange_strong (expected, 0, std::memory_order_acq_rel))
+        if (requestFlags[id].load (std::memory_order_relaxed) == 0)
             continue;
 
-        auto value = getData (static_cast<int> (id));
+        auto& slot = slots[id];
+        int free = snapshotFree;
 
-        // A void value consumes the request but leaves the previous entry and no mark.
+        // A snapshot the editor has not taken yet keeps its request for a later round.
+        if (! slot.state.compare_exchange_strong (free, snapshotFilling, std::memory_order_acquire))
+            continue;
+
+        juce::int32 requested = 1;
+
+        if (! requestFlags[id].compare_exchange_strong (requested, 0, std::memory_order_acq_rel))
+        {
+            slot.state.store (snapshotFree, std::memory_order_release);
+            continue;
+        }
+
+        slot.snapshot.clear();
+
+        if (captureData (static_cast<int> (id), slot.snapshot))
+        {
+            slot.state.store (snapshotFilled, std::memory_order_release);
+        }
+        else if (slot.snapshot.needsMoreRoom())
+        {
+            // Served again once the editor has made room.
+            requestFlags[id].store (1, std::memory_order_release);
+            slot.state.store (snapshotTooSmall, std::memory_order_release);
+        }
+        else
+        {
+            // Nothing new: the request is consumed, the editor keeps what it had.
+            slot.state.store (snapshotFree, std::memory_order_release);
+        }
+    }
+}
+
+void DataInterface::deliverCapturedData()
+{
+    for (size_t id = 0; id < static_cast<size_t> (numSlots); ++id)
+    {
+        auto& slot = slots[id];
+        const int state = slot.state.load (std::memory_order_acquire);
+
+        if (state == snapshotTooSmall)
+        {
+            slot.snapshot.prepare (0);
+            slot.state.store (snapshotFree, std::memory_order_release);
+            continue;
+        }
+
+        if (state != snapshotFilled)
+            continue;
+
+        auto value = buildData (static_cast<int> (id), slot.snapshot);
+        slot.state.store (snapshotFree, std::memory_order_release);
+
+        // A void value leaves the previous entry and no mark.
         if (! value.isVoid())
         {
             cache[id] = std::move (value);
@@ -235,14 +316,14 @@ void DataInterface::refreshRequestedData()
     }
 }
 
-void DataInterface::serviceWaitingReader()
+void DataInterface::serveHandedOverRequests() noexcept
 {
-    if (! readerWaiting.load (std::memory_order_acquire))
-        return;
+    // Only audio threads write it, so a plain store suffices: the editor only looks for movement.
+    audioChunks.store (audioChunks.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 
-    dataStarted.signal();
-    refreshRequestedData();
-    dataDone.signal();
+    if (requestsHandedOver.load (std::memory_order_relaxed)
+         && requestsHandedOver.exchange (false, std::memory_order_acq_rel))
+        captureRequestedData();
 }
 
 bool DataInterface::hasRemotePeer() const noexcept
@@ -250,9 +331,41 @@ bool DataInterface::hasRemotePeer() const noexcept
     return remotePeer.load() != nullptr;
 }
 
-bool DataInterface::isReaderWaiting() const noexcept
+bool DataInterface::areRequestsHandedOver() const noexcept
 {
-    return readerWaiting.load();
+    return requestsHandedOver.load();
+}
+
+//==============================================================================
+double* DataSnapshot::resize (size_t newCount) noexcept
+{
+    if (newCount > storage.size())
+    {
+        neededRoom = std::max (neededRoom, newCount);
+        return nullptr;
+    }
+
+    count = newCount;
+    return storage.data();
+}
+
+bool DataSnapshot::store (const double* values, size_t valueCount) noexcept
+{
+    auto* destination = resize (valueCount);
+
+    if (destination == nullptr)
+        return false;
+
+    std::copy (values, values + valueCount, destination);
+    return true;
+}
+
+void DataSnapshot::prepare (size_t room)
+{
+    const auto wanted = std::max (room, neededRoom);
+
+    if (wanted > storage.size())
+        storage.resize (wanted);
 }
 
 //==============================================================================

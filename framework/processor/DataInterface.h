@@ -34,27 +34,67 @@ struct DataSlotDescriptor
     juce::int32 second = 0;
 };
 
+// One data slot's value as the serving thread copies it out of the engine: a run of doubles in
+// room prepared beforehand on the editor's thread. Filling it never allocates: values that do not
+// fit are refused, and the room they needed is prepared before the slot is served again.
+class DataSnapshot
+{
+public:
+    explicit DataSnapshot (size_t room = 0)                 { prepare (room); }
+
+    // Serving thread: makes the snapshot count values long and returns them for writing; null
+    // (the snapshot unchanged, the room noted) when they do not fit.
+    double* resize (size_t count) noexcept;
+
+    // Serving thread: the values, or false when they do not fit.
+    bool store (const double* values, size_t count) noexcept;
+    bool store (double value) noexcept                      { return store (&value, 1); }
+
+    void clear() noexcept                                   { count = 0; }
+
+    const double* data() const noexcept                     { return storage.data(); }
+    size_t size() const noexcept                            { return count; }
+    double operator[] (size_t i) const noexcept             { return i < count ? storage[i] : 0.0; }
+
+    // Editor's thread, while no serving thread can fill it: room for at least this many values
+    // and for whatever a refused fill needed.
+    void prepare (size_t room);
+    bool needsMoreRoom() const noexcept                     { return neededRoom > storage.size(); }
+    size_t getRoom() const noexcept                         { return storage.size(); }
+
+private:
+    std::vector<double> storage;
+    size_t count = 0;
+    size_t neededRoom = 0;
+};
+
+//==============================================================================
 // The exchange of engine data between processor and editor: nine numbered slots, each a var,
 // that the editor requests and reads once per frame, and a control path from editor to engine.
 //
-// A request hands a slot to the serving side: whoever claims the request flag (1 -> 0) is the
-// only writer of that slot's cache entry, and publishes it by setting the slot's received mark
-// afterwards (release). The editor reads an entry only after seeing its mark (acquire) and
-// until it requests the slot again, so no lock is needed for reading.
+// Serving a request has two halves. captureData copies the slot out of the engine into the
+// slot's snapshot; it runs under the processor's callback lock, so never while the engine
+// processes: on the audio thread between two chunks while audio runs, else on the editor's
+// thread. buildData turns a snapshot into the var the editor reads, always on the editor's
+// thread. So the audio thread only copies into storage prepared beforehand and publishes it with
+// an atomic store: it never allocates, waits or signals, and the editor never waits for it
+// either (a request the audio thread serves arrives with a later frame).
 //
-// Serving always runs under the processor's callback lock: on the editor thread when the lock
-// is free, otherwise on the audio thread between two chunks (serviceWaitingReader), so the
-// product's getData never runs while the engine processes.
+// Each slot's snapshot is owned by one side at a time: the serving side claims a free one
+// (free -> filling) and hands it over (filled, or tooSmall when its values did not fit); the
+// editor builds from a filled one or grows a tooSmall one and frees it again.
 class DataInterface : public AudioProcessorRemoteDSP
 {
 public:
     static constexpr int numSlots = 9;
     static constexpr int capacity = 8192;
 
-    // How long the editor waits for the audio thread to start serving it, and then to finish,
-    // before it takes the callback lock itself.
-    static constexpr int serviceStartTimeoutMs = 10;
-    static constexpr int serviceDoneTimeoutMs = 1000;
+    // Room of each slot's snapshot before any value needed more.
+    static constexpr size_t initialSnapshotRoom = 128;
+
+    // While audio chunks pass, the audio thread serves; when none has passed for this long the
+    // editor serves itself (the host stopped processing).
+    static constexpr juce::uint32 audioIdleMs = 200;
 
     // processLock is the processor's callback lock and must outlive this object.
     DataInterface (const juce::CriticalSection& processLock, const std::vector<DataSlotDescriptor>& descriptors);
@@ -66,8 +106,19 @@ public:
     juce::String getDataSlotName (int slot) const override;
     bool handleMessage (juce::uint32& tag, juce::var& payload) override;
 
-    // The slot's current value; void means nothing to deliver. Called with the callback lock held.
-    virtual juce::var getData (int id);
+    // Copies the slot's current value into the snapshot (cleared before the call); false when
+    // there is nothing to deliver. Called with the callback lock held, possibly on the audio
+    // thread: it must not allocate, lock or wait. Values that do not fit the snapshot's room
+    // are refused by the snapshot; the slot is then served again once the room has grown.
+    virtual bool captureData (int id, DataSnapshot& snapshot) noexcept;
+
+    // The value the editor reads, made from a captured snapshot; void means nothing to deliver.
+    // Called on the editor's thread without the callback lock.
+    virtual juce::var buildData (int id, const DataSnapshot& snapshot);
+
+    // Both halves at once, on the calling thread (a remote peer's request).
+    juce::var getData (int id);
+
     // A control value from the editor. Called with the callback lock held when there is no peer.
     virtual void setData (int id, const juce::var& value);
 
@@ -78,9 +129,11 @@ public:
     // Asks for a slot (0..8) and returns the previous request flag (1: already pending).
     int requestData (int id);
     bool hasPendingRequests() const noexcept;
-    // Ends a frame: clears every received mark; with a peer, sends the pending requests.
+    // Ends a frame: clears every received mark; sends the pending requests to the peer, or
+    // hands them to the audio thread.
     bool sendRequests();
-    // Gets the requested values, serving them directly or through the audio thread.
+    // Delivers what has been served since the last call; serves the pending requests itself
+    // while no audio runs and the callback lock is free. Never waits.
     bool receiveReplies();
     // Sends a value to slot 0.
     void sendControl (const juce::var& value);
@@ -93,28 +146,54 @@ public:
     //==============================================================================
     // Processor side.
 
-    // Serves every requested slot; the caller holds the callback lock.
-    void refreshRequestedData();
-    // Called by the audio thread between chunks, with the callback lock held: serves an editor
-    // that is waiting for it. Costs one flag test when nobody waits.
-    void serviceWaitingReader();
+    // Audio thread, after each chunk with the callback lock held: captures the requests the
+    // editor has handed over. Costs a counter store and one flag test when there are none.
+    void serveHandedOverRequests() noexcept;
 
     bool hasRemotePeer() const noexcept;
-    bool isReaderWaiting() const noexcept;
+    // Requests handed to the audio thread and not yet taken by it.
+    bool areRequestsHandedOver() const noexcept;
 
 private:
+    enum SnapshotState : int
+    {
+        snapshotFree,
+        snapshotFilling,
+        snapshotFilled,
+        snapshotTooSmall
+    };
+
+    struct Slot
+    {
+        std::atomic<int> state { snapshotFree };
+        DataSnapshot snapshot { initialSnapshotRoom };
+    };
+
     bool receiveFromPeer (Peer& peer);
+    bool isAudioIdle();
+    // Serving side, with the callback lock held: captures every requested slot whose snapshot
+    // is free.
+    void captureRequestedData() noexcept;
+    // Editor side: builds the filled snapshots into the cache and grows the ones too small.
+    void deliverCapturedData();
     static bool isValidId (int id) noexcept { return id >= 0 && id < numSlots; }
 
     const juce::CriticalSection& processLock;
     std::array<juce::var, numSlots> cache;
     std::array<std::atomic<juce::int32>, numSlots> requestFlags;
     std::array<std::atomic<bool>, numSlots> receivedSlots;
+    std::array<Slot, numSlots> slots;
     juce::CriticalSection replyLock;
     std::atomic<Peer*> remotePeer { nullptr };
     std::vector<DataSlotDescriptor> slotDescriptors;
-    std::atomic<bool> readerWaiting { false };
-    juce::WaitableEvent dataStarted, dataDone;
+    std::atomic<bool> requestsHandedOver { false };
+
+    // Moved by the audio thread on every chunk; the editor's thread watches it to tell whether
+    // audio runs.
+    std::atomic<juce::uint32> audioChunks { 0 };
+    juce::uint32 lastSeenAudioChunks = 0;       // editor's thread
+    juce::uint32 lastAudioSeenMs = 0;
+    bool audioSeen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataInterface)
 };

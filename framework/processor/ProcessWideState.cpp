@@ -14,3 +14,6 @@ juce::CriticalSection presetLock;
 
 std::atomic<bool> aaxForceOldStepMode { false };
 std::atomic<bool> aaxUseLegacyPluginId { false };
+
+std::set<QuorvaneEditor*> liveEditors;
+juce::CriticalSection liveEditorsLock;

@@ -7,6 +7,7 @@
 #include <set>
 
 class QuorvaneAudioProcessor;
+class QuorvaneEditor;
 
 //==============================================================================
 // The state that every plug-in instance of a module shares, and the locks that guard it.
@@ -30,18 +31,16 @@ class QuorvaneAudioProcessor;
 //   8. a display's plot lock        OpenGLPlot: the message thread's changes and the rendering
 //                                   thread's frames
 //
-// Leaves, under which nothing of this list is taken: ProcessWideCleanup's list lock,
-// DataInterface's replyLock, AsyncUrl's stream lock, and the engine's own locks (the analysers',
-// in the order their class gives, and the FFT planner's).
+// Leaves, under which nothing of this list is taken: liveEditorsLock, ProcessWideCleanup's list
+// lock, DataInterface's replyLock, AsyncUrl's stream lock, and the engine's own locks (the
+// analysers', in the order their class gives, and the FFT planner's).
 //
 // The audio callback lock (JUCE's, one per processor) stands apart: a thread waits for it only
-// while holding none of 1 to 8 (prepareToPlay's updateAllParameters, sendControl, an editor
-// whose data request timed out); with any of them held it only tries it. Under it run the
-// engine and the editor's data; no lock of 1 to 8 is taken there.
+// while holding none of 1 to 8 (prepareToPlay's updateAllParameters, sendControl); with any of
+// them held it only tries it. Under it run the engine and the copying of the editor's data; no
+// lock of 1 to 8 is taken there.
 //
-// Coming with the editor base, declared here when they land: the live editors' lock, a leaf
-// (membership and running-frame counts, never held while a frame runs), and one frame thread per
-// editor, which waits for the message thread holding no lock.
+// Each open editor has a frame thread, which waits for the message thread while holding no lock.
 
 //==============================================================================
 // Every live processor of this module, from the end of its construction to the start of its
@@ -74,3 +73,9 @@ extern juce::CriticalSection presetLock;
 // The AAX registration and description (formats/aax) apply them.
 extern std::atomic<bool> aaxForceOldStepMode;
 extern std::atomic<bool> aaxUseLegacyPluginId;
+
+// Every open editor of this module, from the end of its construction to the start of its
+// destruction. A frame message ticks its editor only while the editor is in the set; the lock
+// guards the set and each editor's count of running frames, and is never held while a frame runs.
+extern std::set<QuorvaneEditor*> liveEditors;
+extern juce::CriticalSection liveEditorsLock;

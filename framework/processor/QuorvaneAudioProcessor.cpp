@@ -365,7 +365,7 @@ void QuorvaneAudioProcessor::advanceBlock (int numSamples) noexcept
     if (const int count = getNumParameterSlots(); count > 0)
         dispatch ((sampleCounter / chunkSamples) % count);
 
-    serviceWaitingReader();
+    serveHandedOverRequests();
 }
 
 void QuorvaneAudioProcessor::updateParameters()
@@ -498,6 +498,25 @@ void QuorvaneAudioProcessor::tryUpdateParameters()
     }
 
     updateHostDisplay();
+}
+
+bool QuorvaneAudioProcessor::catchUpEngine()
+{
+    bool pending = false;
+
+    for (int i = 0; i < getNumParameterSlots() && ! pending; ++i)
+        pending = parameterAt (i).testChangeBits (ChangeBits::EngineChange);
+
+    if (! pending)
+        return false;
+
+    const juce::ScopedTryLock tryLock (getCallbackLock());
+
+    if (! tryLock.isLocked())
+        return false;
+
+    updateParameters();
+    return true;
 }
 
 void QuorvaneAudioProcessor::flushHostNotifications()

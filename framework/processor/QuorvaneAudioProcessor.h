@@ -124,12 +124,14 @@ public:
 
     //==============================================================================
     // Audio thread, after each processed chunk: dispatches the urgent parameters and one
-    // parameter in rotation, then serves an editor waiting for data.
+    // parameter in rotation, then captures the data requests the editor handed over.
     void advanceBlock (int numSamples) noexcept;
 
     // The engine's latency in samples; the host learns of a change on the message thread.
     void setLatency (int samples);
     bool takeLatencyChanged (bool clear) noexcept;
+    // The latency last set, which the host may not have been told of yet.
+    int getEngineLatency() const noexcept                       { return ownLatency.load(); }
 
     // Dispatches everything pending under the callback lock (taken outright); from prepareToPlay.
     void updateAllParameters();
@@ -150,6 +152,10 @@ public:
 
     // After a batch change: tells the host of every parameter it has not been told of.
     void flushHostNotifications();
+
+    // Once per editor frame: when a parameter still waits for the engine and the callback lock
+    // is free, dispatches the pending changes. Never waits; true when it dispatched.
+    bool catchUpEngine();
 
     void beginHostChangeGesture (int index);
     void endHostChangeGesture (int index);

@@ -303,16 +303,16 @@ int DspEngine::getLatencySamples() const noexcept
     return isStereoCoreInUse() ? stereoCore.getLatencySamples() : monoCore.getLatencySamples();
 }
 
-bool DspEngine::getInputSpectrum (SpectrumFrame& out, std::int32_t& lastSerial)
+bool DspEngine::getInputSpectrum (bool fromStereoCore, SpectrumFrame& out, std::int32_t& lastSerial)
 {
-    return isStereoCoreInUse() ? stereoCore.getInputSpectrum (out, lastSerial)
-                               : monoCore.getInputSpectrum (out, lastSerial);
+    return fromStereoCore ? stereoCore.getInputSpectrum (out, lastSerial)
+                          : monoCore.getInputSpectrum (out, lastSerial);
 }
 
-bool DspEngine::getSidechainSpectrum (SpectrumFrame& out, std::int32_t& lastSerial)
+bool DspEngine::getSidechainSpectrum (bool fromStereoCore, SpectrumFrame& out, std::int32_t& lastSerial)
 {
-    return isStereoCoreInUse() ? stereoCore.getSidechainSpectrum (out, lastSerial)
-                               : monoCore.getSidechainSpectrum (out, lastSerial);
+    return fromStereoCore ? stereoCore.getSidechainSpectrum (out, lastSerial)
+                          : monoCore.getSidechainSpectrum (out, lastSerial);
 }
 
 void DspEngine::getBandCurves (BandCurves& out) const

@@ -90,14 +90,18 @@ public:
     // Readings of the core in use.
     int getQuality() const noexcept;
     int getLatencySamples() const noexcept;
-    bool getInputSpectrum (SpectrumFrame& out, std::int32_t& lastSerial);
-    bool getSidechainSpectrum (SpectrumFrame& out, std::int32_t& lastSerial);
     void getBandCurves (BandCurves& out) const;
     bool takeCurvesChanged() noexcept;
     double getEqualLoudnessGainDb() const noexcept;
     // The selected band's applied gain (linear) and its envelope, averaged over the lanes.
     double getSelectedBandGain() const noexcept;
     double getSelectedBandEnvelope() const noexcept;
+
+    // The newest spectrum of the stereo or the mono core's input or sidechain analyser (see
+    // FasterFFTAnalyzerProcessor::getSpectrum). Any one reader thread: the analysers have their
+    // own locks; the caller chooses the core, as which one is in use is engine state.
+    bool getInputSpectrum (bool fromStereoCore, SpectrumFrame& out, std::int32_t& lastSerial);
+    bool getSidechainSpectrum (bool fromStereoCore, SpectrumFrame& out, std::int32_t& lastSerial);
 
     bool isSolo() const noexcept                        { return solo; }
     bool isDelta() const noexcept                       { return delta; }

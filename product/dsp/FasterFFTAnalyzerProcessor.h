@@ -21,8 +21,9 @@ using SpectrumFrame = std::vector<double>;
 // a windowed FFT at a quarter-window hop, but only when a reader has asked for a spectrum
 // since the last one. T = S_Sample analyses two channels at once, T = double one.
 //
-// Threads: pushBlock on the audio thread; prepare and getSpectrum on the thread that holds the
-// processor's callback lock; the worker. Lock order: parameterLock before spectrumLock.
+// Threads: pushBlock on the audio thread; prepare on the thread that holds the processor's
+// callback lock; getSpectrum on one reader thread at a time (the editor's), never the audio
+// thread; the worker. Lock order: parameterLock before spectrumLock.
 template <typename T>
 class FasterFFTAnalyzerProcessor
 {

@@ -457,37 +457,102 @@ void WqxHalcyraAudioProcessor::stateRestored (const juce::XmlElement* state)
 }
 
 //==============================================================================
-juce::var WqxHalcyraAudioProcessor::takeSpectrum (bool sidechain)
+juce::var WqxHalcyraAudioProcessor::takeSpectrum (bool sidechain, bool fromStereoCore)
 {
-    const bool fresh = sidechain ? engine.getSidechainSpectrum (spectrumBuffer, sidechainSpectrumSerial)
-                                 : engine.getInputSpectrum (spectrumBuffer, inputSpectrumSerial);
+    const bool fresh = sidechain ? engine.getSidechainSpectrum (fromStereoCore, spectrumBuffer, sidechainSpectrumSerial)
+                                 : engine.getInputSpectrum (fromStereoCore, spectrumBuffer, inputSpectrumSerial);
 
     return fresh ? toVarArray (spectrumBuffer) : juce::var();
 }
 
-juce::var WqxHalcyraAudioProcessor::getData (int id)
+// Snapshot of the curves: the two section counts, then six numbers per section, detector first.
+bool WqxHalcyraAudioProcessor::captureCurves (DataSnapshot& snapshot) noexcept
+{
+    if (! engine.takeCurvesChanged())
+        return false;
+
+    engine.getBandCurves (capturedCurves);
+
+    const AnalogFilter* const filters[] { &capturedCurves.detector, &capturedCurves.response };
+    const auto sections = (size_t) (capturedCurves.detector.size() + capturedCurves.response.size());
+    auto* out = snapshot.resize (2 + 6 * sections);
+
+    if (out == nullptr)
+    {
+        // Kept for the next try, once the snapshot has room.
+        engine.requestCurves();
+        return false;
+    }
+
+    *out++ = capturedCurves.detector.size();
+    *out++ = capturedCurves.response.size();
+
+    for (const auto* filter : filters)
+    {
+        for (int i = 0; i < filter->size(); ++i)
+        {
+            const auto& s = (*filter)[i];
+
+            for (const double c : { s.b2, s.b1, s.b0, s.a2, s.a1, s.a0 })
+                *out++ = c;
+        }
+    }
+
+    return true;
+}
+
+bool WqxHalcyraAudioProcessor::captureData (int id, DataSnapshot& snapshot) noexcept
 {
     switch (id)
     {
-        case EditorDataSlot::monoPath:          return monoPath.load();
-        case EditorDataSlot::hostBypassed:      return lastBypassed.load();
-        case EditorDataSlot::reserved:          return false;
-        case EditorDataSlot::sidechainPresent:  return sidechainPresent.load();
-        case EditorDataSlot::inputSpectrum:     return takeSpectrum (false);
-        case EditorDataSlot::sidechainSpectrum: return takeSpectrum (true);
+        case EditorDataSlot::monoPath:          return snapshot.store (monoPath.load() ? 1.0 : 0.0);
+        case EditorDataSlot::hostBypassed:      return snapshot.store (lastBypassed.load() ? 1.0 : 0.0);
+        case EditorDataSlot::reserved:          return snapshot.store (0.0);
+        case EditorDataSlot::sidechainPresent:  return snapshot.store (sidechainPresent.load() ? 1.0 : 0.0);
+
+        case EditorDataSlot::inputSpectrum:
+        case EditorDataSlot::sidechainSpectrum: return snapshot.store (engine.isStereoCoreInUse() ? 1.0 : 0.0);
+
+        case EditorDataSlot::bandCurves:        return captureCurves (snapshot);
+        case EditorDataSlot::selectedBandGain:  return snapshot.store (engine.getSelectedBandGain());
+        case EditorDataSlot::equalLoudnessGain: return snapshot.store (engine.getEqualLoudnessGainDb());
+        default:                                return false;
+    }
+}
+
+juce::var WqxHalcyraAudioProcessor::buildData (int id, const DataSnapshot& snapshot)
+{
+    switch (id)
+    {
+        case EditorDataSlot::monoPath:
+        case EditorDataSlot::hostBypassed:
+        case EditorDataSlot::reserved:
+        case EditorDataSlot::sidechainPresent:  return snapshot[0] != 0.0;
+
+        case EditorDataSlot::inputSpectrum:     return takeSpectrum (false, snapshot[0] != 0.0);
+        case EditorDataSlot::sidechainSpectrum: return takeSpectrum (true, snapshot[0] != 0.0);
 
         case EditorDataSlot::bandCurves:
         {
-            if (! engine.takeCurvesChanged())
-                return {};
-
             BandCurves curves;
-            engine.getBandCurves (curves);
+            size_t next = 2;
+
+            const auto readSections = [&snapshot, &next] (AnalogFilter& filter, int count)
+            {
+                for (int i = 0; i < count && next + 6 <= snapshot.size(); ++i, next += 6)
+                {
+                    const auto* c = snapshot.data() + next;
+                    filter.add (AnalogBiquad (c[0], c[1], c[2], c[3], c[4], c[5]));
+                }
+            };
+
+            readSections (curves.detector, (int) snapshot[0]);
+            readSections (curves.response, (int) snapshot[1]);
             return curves.toVar();
         }
 
-        case EditorDataSlot::selectedBandGain:  return engine.getSelectedBandGain();
-        case EditorDataSlot::equalLoudnessGain: return engine.getEqualLoudnessGainDb();
+        case EditorDataSlot::selectedBandGain:
+        case EditorDataSlot::equalLoudnessGain: return snapshot[0];
         default:                                return {};
     }
 }

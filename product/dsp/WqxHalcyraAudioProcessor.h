@@ -64,8 +64,11 @@ public:
     void parameterChanged (int index) override;
     void stateRestored (const juce::XmlElement* state) override;
 
-    // The editor's data slots and control (EditorDataSlot).
-    juce::var getData (int id) override;
+    // The editor's data slots and control (EditorDataSlot). The capture copies engine state
+    // (for the spectra only which core is in use); the build reads the analysers, which have
+    // locks of their own, and makes the vars.
+    bool captureData (int id, DataSnapshot& snapshot) noexcept override;
+    juce::var buildData (int id, const DataSnapshot& snapshot) override;
     void setData (int id, const juce::var& value) override;
 
     //==============================================================================
@@ -98,15 +101,17 @@ private:
 
     void setupBand (int band);
     void changeQuality();
-    juce::var takeSpectrum (bool sidechain);
+    juce::var takeSpectrum (bool sidechain, bool fromStereoCore);
+    bool captureCurves (DataSnapshot& snapshot) noexcept;
 
     DspEngine engine;
     std::atomic<bool> monoPath { false };
     std::atomic<bool> lastBypassed { false };
     std::atomic<bool> nonRealtime { false };
-    std::int32_t inputSpectrumSerial = 0;
+    std::int32_t inputSpectrumSerial = 0;         // the editor's data: the building thread
     SpectrumFrame spectrumBuffer;
     std::int32_t sidechainSpectrumSerial = 0;
+    BandCurves capturedCurves;                    // the capturing thread, under the callback lock
     std::atomic<bool> sidechainPresent { false };
     std::atomic<bool> sidechainExternal { false };
     NormalizedMeter* gainReductionMeter = nullptr;   // owned by the framework's parameter list

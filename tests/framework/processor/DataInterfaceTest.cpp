@@ -1,4 +1,5 @@
 #include "framework/processor/DataInterface.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ namespace
                                  const std::vector<DataSlotDescriptor>& descriptors = {})
             : DataInterface (lock, descriptors)
         {
+            servings.reserve (4096);   // recording on the audio thread must not allocate
         }
 
         struct Serving
@@ -37,23 +39,37 @@ namespace
             std::thread::id thread;
         };
 
-        juce::var getData (int id) override
+        bool captureData (int id, DataSnapshot& snapshot) noexcept override
         {
             {
                 const std::lock_guard<std::mutex> lg (recordLock);
                 servings.push_back ({ id, std::this_thread::get_id() });
             }
 
-            if (onGetData != nullptr)
-                onGetData (id);
+            if (onCapture != nullptr)
+                onCapture (id);
 
             if (voidFor == id)
-                return {};
+                return false;
 
+            auto* values = snapshot.resize ((size_t) valueLength);
+
+            if (values == nullptr)
+                return false;
+
+            for (int i = 0; i < valueLength; ++i)
+                values[i] = generation * 10 + id;
+
+            return true;
+        }
+
+        juce::var buildData (int, const DataSnapshot& snapshot) override
+        {
+            builtOn = std::this_thread::get_id();
             juce::var value;
 
-            for (int i = 0; i < 16; ++i)
-                value.append (generation * 10 + id);
+            for (size_t i = 0; i < snapshot.size(); ++i)
+                value.append ((int) snapshot[i]);
 
             return value;
         }
@@ -67,7 +83,9 @@ namespace
         std::vector<Serving> takeServings()
         {
             const std::lock_guard<std::mutex> lg (recordLock);
-            return std::exchange (servings, {});
+            auto taken = servings;
+            servings.clear();
+            return taken;
         }
 
         std::vector<std::pair<int, juce::var>> getControls()
@@ -79,7 +97,9 @@ namespace
         // Engine state, under the callback lock.
         int generation = 1;
         int voidFor = -1;
-        std::function<void (int)> onGetData;
+        int valueLength = 16;
+        std::function<void (int)> onCapture;
+        std::thread::id builtOn;
 
     private:
         std::mutex recordLock;
@@ -88,13 +108,13 @@ namespace
     };
 
     // Checks a received value is whole and returns its generation.
-    int checkedGeneration (const juce::var& value, int id)
+    int checkedGeneration (const juce::var& value, int id, int length = 16)
     {
         const auto* elements = value.getArray();
 
-        if (elements == nullptr || elements->size() != 16)
+        if (elements == nullptr || elements->size() != length)
         {
-            ADD_FAILURE() << "slot " << id << " holds no 16-element array";
+            ADD_FAILURE() << "slot " << id << " holds no " << length << "-element array";
             return -1;
         }
 
@@ -111,74 +131,11 @@ namespace
         return first / 10;
     }
 
-    // An "audio thread" in the middle of one long block: it holds the callback lock and, when
-    // serving, answers a waiting editor between its chunks once, then ends the block. A stalled
-    // one holds the lock without serving until released.
-    class BlockingAudioThread
+    // Moves the audio side's chunk count, as a processing audio thread does after every chunk.
+    void passAudioChunk (juce::CriticalSection& lock, DataInterface& data)
     {
-    public:
-        enum class Mode
-        {
-            serveOnce,
-            stall
-        };
-
-        BlockingAudioThread (juce::CriticalSection& lock, DataInterface& data, Mode mode)
-            : thread ([this, &lock, &data, mode]
-              {
-                  const juce::ScopedLock sl (lock);
-                  holding.signal();
-                  // A serving thread that never sees the editor wait lets go, so the editor's
-                  // fallback can run and the test can tell the round was missed.
-                  const auto deadline = Clock::now() + std::chrono::seconds (mode == Mode::serveOnce ? 2 : 10);
-
-                  while (! stop.wait (0) && Clock::now() < deadline)
-                  {
-                      if (mode == Mode::serveOnce && data.isReaderWaiting())
-                      {
-                          data.serviceWaitingReader();
-                          return;
-                      }
-
-                      std::this_thread::yield();
-                  }
-              })
-        {
-            holding.wait();
-        }
-
-        ~BlockingAudioThread()
-        {
-            release();
-        }
-
-        void release()
-        {
-            stop.signal();
-
-            if (thread.joinable())
-                thread.join();
-        }
-
-        std::thread::id getId() const { return id; }
-
-    private:
-        juce::WaitableEvent holding { true }, stop { true };
-        std::thread thread;
-        const std::thread::id id { thread.get_id() };
-    };
-
-    // The audio thread has to notice a waiting editor within the editor's short wait. On a
-    // loaded machine it can miss it, and the editor then serves itself; such a round proves
-    // nothing about the hand-off and is run again.
-    template <typename Round>
-    void repeatUntilTheAudioThreadServes (Round&& round)
-    {
-        for (int attempt = 0; attempt < 5; ++attempt)
-            if (round())
-                return;
-
-        FAIL() << "the audio thread never noticed the waiting editor";
+        const juce::ScopedLock sl (lock);
+        data.serveHandedOverRequests();
     }
 }
 
@@ -292,143 +249,147 @@ TEST (DataInterfaceTest, ControlWithoutPeerWaitsForTheCallbackLock)
 }
 
 //==============================================================================
-TEST (DataInterfaceTest, BusyLockHandsTheRequestsToTheAudioThread)
-{
-    juce::CriticalSection lock;
-
-    repeatUntilTheAudioThreadServes ([&]
-    {
-        FakeEngineData data (lock);
-        BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
-        data.requestData (2);
-        data.requestData (6);
-        EXPECT_TRUE (data.receiveReplies());
-        audio.release();
-
-        const auto servings = data.takeServings();
-
-        if (servings.empty() || servings[0].thread != audio.getId())
-            return false;
-
-        EXPECT_EQ (servings.size(), 2u);
-        EXPECT_EQ (servings.back().thread, audio.getId());
-        EXPECT_TRUE (data.isReceived (2));
-        EXPECT_TRUE (data.isReceived (6));
-        EXPECT_FALSE (data.isReaderWaiting());
-        return true;
-    });
-}
-
-TEST (DataInterfaceTest, StalledAudioThreadLetsTheEditorServeItselfAfterAShortWait)
+// While chunks pass, the editor leaves the callback lock to the audio thread: requests it sends
+// are copied there between chunks and built into values on the editor's next frame.
+TEST (DataInterfaceTest, WhileAudioRunsTheAudioThreadCopiesAndTheEditorBuilds)
 {
     juce::CriticalSection lock;
     FakeEngineData data (lock);
-    BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::stall);
+    std::thread::id audioId;
 
-    data.requestData (1);
-    double waitedMs = 0.0;
-    std::thread::id editorId;
-
-    // Timed from here, so a late start of the editor thread cannot shorten the measured wait.
-    const auto start = Clock::now();
-
-    std::thread editor ([&]
+    const auto audioChunk = [&]
     {
-        editorId = std::this_thread::get_id();
-        data.receiveReplies();
-        waitedMs = millisecondsSince (start);
-    });
+        std::thread audio ([&] { audioId = std::this_thread::get_id(); passAudioChunk (lock, data); });
+        audio.join();
+    };
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
-    audio.release();
-    editor.join();
+    audioChunk();   // audio runs
+    data.requestData (2);
+    data.requestData (6);
+    data.receiveReplies();
+    EXPECT_TRUE (data.takeServings().empty());   // not served by the editor, the lock free or not
+    EXPECT_FALSE (data.isReceived (2));
 
-    // It waited for the lock, not for the long wait that follows a started service.
-    EXPECT_GE (waitedMs, 200.0);
-    EXPECT_LT (waitedMs, static_cast<double> (DataInterface::serviceDoneTimeoutMs));
-    EXPECT_FALSE (data.isReaderWaiting());
+    // A chunk before the requests are sent leaves them.
+    audioChunk();
+    EXPECT_TRUE (data.takeServings().empty());
+
+    EXPECT_TRUE (data.sendRequests());
+    EXPECT_TRUE (data.areRequestsHandedOver());
+    audioChunk();
+    EXPECT_FALSE (data.areRequestsHandedOver());
 
     const auto servings = data.takeServings();
-    ASSERT_EQ (servings.size(), 1u);
-    EXPECT_EQ (servings[0].thread, editorId);
-    EXPECT_TRUE (data.isReceived (1));
+    ASSERT_EQ (servings.size(), 2u);
+
+    for (const auto& s : servings)
+        EXPECT_EQ (s.thread, audioId);
+
+    EXPECT_FALSE (data.isReceived (2));   // delivered by the editor's next frame
+    data.receiveReplies();
+    EXPECT_EQ (data.builtOn, std::this_thread::get_id());
+    EXPECT_EQ (checkedGeneration (data.getCachedData (2), 2), 1);
+    EXPECT_EQ (checkedGeneration (data.getCachedData (6), 6), 1);
+    EXPECT_TRUE (data.isReceived (6));
+    EXPECT_FALSE (data.hasPendingRequests());
 }
 
-TEST (DataInterfaceTest, SlowServiceMakesTheEditorServeItselfAndLeavesNoStaleSignal)
+// An audio thread that holds the callback lock without passing chunks (a stalled host) never
+// holds up the editor; once the lock is free again and no chunk has come for a while, the editor
+// serves its requests itself.
+TEST (DataInterfaceTest, TheEditorNeverWaitsAndServesItselfOnceAudioHasStopped)
 {
     juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    passAudioChunk (lock, data);
 
-    repeatUntilTheAudioThreadServes ([&]
+    juce::WaitableEvent holding, release;
+    std::thread stalled ([&] { const juce::ScopedLock sl (lock); holding.signal(); release.wait (10000); });
+    holding.wait();
+
+    data.requestData (1);
+    data.sendRequests();
+
+    // Through and past the quiet time, each call returns though the lock stays taken.
+    const auto stalledUntil = Clock::now() + std::chrono::milliseconds (DataInterface::audioIdleMs + 100);
+    double longestCallMs = 0.0;
+
+    while (Clock::now() < stalledUntil)
     {
-        FakeEngineData data (lock);
-        // Round 1: the audio thread starts serving slot 8 but takes longer than the editor's
-        // long wait. Meanwhile slot 2 is asked for again, after the audio thread has passed it.
-        data.onGetData = [&] (int id)
-        {
-            if (id == 8)
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (1300));
-                data.requestData (2);
-            }
-        };
+        const auto start = Clock::now();
+        data.receiveReplies();
+        longestCallMs = std::max (longestCallMs, millisecondsSince (start));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
 
-        std::thread::id audioId;
-        double waitedMs = 0.0;
+    EXPECT_LT (longestCallMs, 100.0);   // loose: a call takes microseconds
+    EXPECT_FALSE (data.isReceived (1));
 
-        {
-            BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
-            audioId = audio.getId();
-            data.requestData (8);
+    release.signal();
+    stalled.join();
 
-            const auto start = Clock::now();
-            data.receiveReplies(); // returns once the audio thread lets go of the lock
-            waitedMs = millisecondsSince (start);
-        }
-
-        auto servings = data.takeServings();
-        data.sendRequests();
-
-        if (servings.empty() || servings[0].thread != audioId)
-            return false;
-
-        EXPECT_GE (waitedMs, static_cast<double> (DataInterface::serviceDoneTimeoutMs));
-        EXPECT_EQ (servings.size(), 2u);
-        EXPECT_EQ (servings[0].id, 8);
-        EXPECT_EQ (servings.back().id, 2); // served by the editor after its wait timed out
-        EXPECT_EQ (servings.back().thread, std::this_thread::get_id());
-
-        // Round 2: the audio thread's late signals of round 1 must not let the editor return
-        // before this round's value is delivered.
-        data.onGetData = [] (int id)
-        {
-            if (id == 3)
-                std::this_thread::sleep_for (std::chrono::milliseconds (100));
-        };
-
-        {
-            BlockingAudioThread audio (lock, data, BlockingAudioThread::Mode::serveOnce);
-            audioId = audio.getId();
-            data.requestData (3);
-            data.receiveReplies();
-            EXPECT_TRUE (data.isReceived (3));
-            EXPECT_EQ (checkedGeneration (data.getCachedData (3), 3), 1);
-        }
-
-        servings = data.takeServings();
-        data.sendRequests();
-        return ! servings.empty() && servings[0].thread == audioId;
-    });
+    data.receiveReplies();
+    EXPECT_TRUE (data.isReceived (1));
+    const auto servings = data.takeServings();
+    ASSERT_EQ (servings.size(), 1u);
+    EXPECT_EQ (servings[0].thread, std::this_thread::get_id());
 }
 
-TEST (DataInterfaceTest, EditorFramesAgainstAudioChunksReadOnlyWholeValues)
+// A value larger than the room prepared for it is refused on the audio thread, which allocates
+// nothing; the editor makes room and the next chunk delivers it whole.
+TEST (DataInterfaceTest, AValueLargerThanItsRoomArrivesOnceTheEditorMadeRoomWithoutAllocatingOnTheAudioThread)
+{
+    juce::CriticalSection lock;
+    FakeEngineData data (lock);
+    data.valueLength = (int) DataInterface::initialSnapshotRoom * 4;
+    passAudioChunk (lock, data);
+
+    std::size_t audioAllocations = 0;
+
+    const auto audioChunk = [&]
+    {
+        std::thread audio ([&]
+        {
+            const testing_support::ScopedAllocationCounter counter;
+            passAudioChunk (lock, data);
+            audioAllocations += counter.count();
+        });
+        audio.join();
+    };
+
+    data.requestData (3);
+    data.sendRequests();
+    audioChunk();   // refused: too large
+    data.receiveReplies();
+    EXPECT_FALSE (data.isReceived (3));
+    EXPECT_TRUE (data.hasPendingRequests());   // the request stands
+
+    data.sendRequests();
+    audioChunk();
+    data.receiveReplies();
+    EXPECT_TRUE (data.isReceived (3));
+    EXPECT_EQ (checkedGeneration (data.getCachedData (3), 3, data.valueLength), 1);
+    EXPECT_EQ (data.takeServings().size(), 2u);
+    EXPECT_EQ (audioAllocations, 0u);
+
+    // The direct path and the peer's path make room the same way.
+    data.generation = 2;
+    EXPECT_EQ (checkedGeneration (data.getData (5), 5, data.valueLength), 2);
+}
+
+TEST (DataInterfaceTest, EditorFramesAgainstAudioChunksReadOnlyWholeValuesAndTheAudioThreadNeverAllocates)
 {
     juce::CriticalSection lock;
     FakeEngineData data (lock);
     std::atomic<bool> running { true };
+    std::atomic<std::size_t> audioAllocations { 0 };
+    passAudioChunk (lock, data);
 
     // Blocks of 16 chunks under the callback lock; the engine state changes every chunk.
     std::thread audio ([&]
     {
+        const testing_support::ScopedAllocationCounter counter;
+
         while (running.load())
         {
             {
@@ -442,19 +403,24 @@ TEST (DataInterfaceTest, EditorFramesAgainstAudioChunksReadOnlyWholeValues)
                     while (Clock::now() < chunkEnd)
                         ++data.generation;
 
-                    data.serviceWaitingReader();
+                    data.serveHandedOverRequests();
                 }
             }
 
             std::this_thread::yield();
         }
+
+        audioAllocations = counter.count();
     });
 
     std::array<int, DataInterface::numSlots> lastGeneration {};
     int received = 0;
 
-    for (int frame = 0; frame < 1000; ++frame)
+    for (int frame = 0; frame < 300; ++frame)
     {
+        // Frames come a little apart, so that chunks pass between them.
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         data.receiveReplies();
 
         for (int id = 0; id < DataInterface::numSlots; ++id)
@@ -481,7 +447,8 @@ TEST (DataInterfaceTest, EditorFramesAgainstAudioChunksReadOnlyWholeValues)
     audio.join();
 
     EXPECT_GT (received, 0);
-    EXPECT_EQ (data.getControls().size(), 20u);
+    EXPECT_EQ (data.getControls().size(), 6u);
+    EXPECT_EQ (audioAllocations.load(), 0u);
 }
 
 //==============================================================================

@@ -63,7 +63,9 @@ TEST_F (ProcessorThreadTest, EditWhileTheAudioThreadProcessesReachesTheHostAtOnc
     processor->removeListener (&host);
 }
 
-TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRuns)
+// While audio runs, the audio thread copies the requested data between chunks and the editor
+// only builds it, never taking the callback lock; once audio stops, the editor serves itself.
+TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRunsAndByTheEditorOnceItStops)
 {
     prepare (*processor, 256);
     processor->chunkMicroseconds = 50;   // an engine that keeps the lock busy
@@ -93,40 +95,57 @@ TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRuns)
     while (audioBlocks.load() == 0)
         std::this_thread::yield();
 
-    // At least 150 frames, and on until the audio thread has served one (the lock is held
-    // almost all the time, so that comes at once unless the machine is badly overloaded).
-    const auto deadline = Clock::now() + std::chrono::seconds (10);
-    int frames = 0, complete = 0;
-
-    for (int frame = 0; frame < 150 || (processor->dataServedOnAudioThread.load() == 0 && Clock::now() < deadline); ++frame)
+    // One editor frame: take what arrived, ask for every slot again.
+    const auto frame = [this]
     {
-        ++frames;
-
-        for (int id = 0; id < DataInterface::numSlots; ++id)
-            processor->requestData (id);
-
         processor->receiveReplies();
-
         int received = 0;
 
         for (int id = 0; id < DataInterface::numSlots; ++id)
             if (processor->isReceived (id) && processor->getCachedData (id) == juce::var (id * 10))
                 ++received;
 
-        complete += received == DataInterface::numSlots ? 1 : 0;
+        for (int id = 0; id < DataInterface::numSlots; ++id)
+            processor->requestData (id);
+
         processor->sendRequests();
+        return received == DataInterface::numSlots;
+    };
+
+    int frames = 0, complete = 0;
+
+    for (; frames < 150; ++frames)
+    {
+        complete += frame() ? 1 : 0;
 
         // Editor edits and host automation keep arriving meanwhile.
-        processor->setParameterFromEditor (gain, (float) (frame % 10) / 10.0f);
-        processor->getHostParameter (mix)->setValue ((float) (frame % 7) / 7.0f);
+        processor->setParameterFromEditor (gain, (float) (frames % 10) / 10.0f);
+        processor->getHostParameter (mix)->setValue ((float) (frames % 7) / 7.0f);
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
     stop = true;
     audio.join();
 
-    EXPECT_EQ (complete, frames);
-    EXPECT_GT (processor->dataServedOnAudioThread.load(), 0);   // handed over between chunks
+    // Loose: a frame misses its data only when no chunk ran since the last one.
+    EXPECT_GT (complete, frames / 2);
+    EXPECT_EQ (processor->dataServedOnAudioThread.load(), processor->dataServed.load());
     EXPECT_FALSE (processor->dataServedDuringChunk.load());
+    EXPECT_FALSE (processor->dataBuiltOffMessageThread.load());
+
+    // Audio has stopped: once it has been quiet for a while, the editor serves itself.
+    const int servedByAudio = processor->dataServed.load();
+    const auto deadline = Clock::now() + std::chrono::seconds (5);
+    bool served = false;
+
+    while (! served && Clock::now() < deadline)
+    {
+        served = frame() && processor->dataServed.load() > servedByAudio;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    EXPECT_TRUE (served);
+    EXPECT_EQ (processor->dataServedOnAudioThread.load(), servedByAudio);
 }
 
 // Hosts may process on a pool of threads and send a program change from any of them: each is

@@ -117,7 +117,7 @@ namespace processor_test
             setLatency (64 * (param (mode).getIntValue() + 1));
     }
 
-    juce::var TestProcessor::getData (int id)
+    bool TestProcessor::captureData (int id, DataSnapshot& snapshot) noexcept
     {
         if (inChunk)
             dataServedDuringChunk = true;
@@ -127,7 +127,15 @@ namespace processor_test
         if (! juce::MessageManager::existsAndIsCurrentThread())
             ++dataServedOnAudioThread;
 
-        return id * 10;
+        return snapshot.store (id * 10);
+    }
+
+    juce::var TestProcessor::buildData (int, const DataSnapshot& snapshot)
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            dataBuiltOffMessageThread = true;
+
+        return (int) snapshot[0];
     }
 
     void TestProcessor::setData (int, const juce::var& value)

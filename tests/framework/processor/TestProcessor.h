@@ -42,7 +42,8 @@ namespace processor_test
 
         void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
         void parameterChanged (int index) override;
-        juce::var getData (int id) override;
+        bool captureData (int id, DataSnapshot& snapshot) noexcept override;
+        juce::var buildData (int id, const DataSnapshot& snapshot) override;
         void setData (int id, const juce::var& value) override;
         void stateRestored (const juce::XmlElement* state) override;
 
@@ -80,6 +81,7 @@ namespace processor_test
         std::atomic<bool> lastBypassed { false };
         std::atomic<int> dataServed { 0 };
         std::atomic<int> dataServedOnAudioThread { 0 };
+        std::atomic<bool> dataBuiltOffMessageThread { false };
 
         // Time each chunk takes (busy, as real processing is), so the lock stays taken.
         std::atomic<int> chunkMicroseconds { 0 };

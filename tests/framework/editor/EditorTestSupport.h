@@ -1,0 +1,163 @@
+#pragma once
+
+#include "framework/editor/QuorvaneEditor.h"
+#include "framework/processor/GlobalParamList.h"
+#include "product/dsp/WqxHalcyraAudioProcessor.h"
+#include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace editor_test
+{
+    // The editors open real windows, which a bare X server without a window manager refuses
+    // unless told otherwise; each test program that includes this sets it up once.
+    struct WindowsWithoutWindowManager : public testing::Environment
+    {
+        void SetUp() override
+        {
+            if (testing_support::hasDisplay())
+                testing_support::allowWindowsWithoutWindowManager();
+        }
+    };
+
+    [[maybe_unused]] inline auto* const windowsWithoutWindowManager
+        = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
+
+    // Stands in for the product editor: a concrete editor on the base with a counting tick,
+    // hooks inside the tick, and the protected parts opened for the tests.
+    class TestEditor  : public QuorvaneEditor
+    {
+    public:
+        struct Options
+        {
+            int baseWidth = 400;
+            int baseHeight = 300;
+            bool endWithSetScale = true;            // as a product editor's constructor ends
+            juce::String updateServiceAddress;      // empty: the real service
+        };
+
+        TestEditor (QuorvaneAudioProcessor& p, const Options& options)
+            : QuorvaneEditor (p)
+        {
+            baseWidth = options.baseWidth;
+            baseHeight = options.baseHeight;
+
+            if (options.updateServiceAddress.isNotEmpty())
+                updateCheck = std::make_unique<UpdateCheck> (p.getParamController(), p.getName(), p.getVersion(),
+                                                             options.updateServiceAddress);
+
+            if (options.endWithSetScale)
+                setScale (scale);
+        }
+
+        explicit TestEditor (QuorvaneAudioProcessor& p) : TestEditor (p, Options()) {}
+
+        void frameTick() override
+        {
+            ++ticks;
+
+            if (tickCounter != nullptr)
+                ++*tickCounter;
+
+            const juce::Component::SafePointer<TestEditor> alive (this);
+
+            if (beforeTick != nullptr)
+                beforeTick();
+
+            if (alive != nullptr)
+                QuorvaneEditor::frameTick();
+        }
+
+        void updateControlStates() override
+        {
+            if (duringTick != nullptr)
+                duringTick();
+        }
+
+        // Ends the frame thread, so that only the test's own calls tick the editor.
+        void stopFrames()
+        {
+            timerThread.signalThreadShouldExit();
+            timerThread.waitForThreadToExit (-1);
+        }
+
+        bool areFramesRunning() const                   { return timerThread.isThreadRunning(); }
+        int getFramePeriodMs() const noexcept           { return timerThread.periodMs; }
+        int getBusyFrames() const noexcept              { return busyFrames.load(); }
+
+        void tick (int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+                frameTick();
+        }
+
+        int ticks = 0;
+        int* tickCounter = nullptr;                     // outlives the editor
+        std::function<void()> beforeTick, duringTick;
+
+        using QuorvaneEditor::toolbarLook;
+        using QuorvaneEditor::stateALook;
+        using QuorvaneEditor::stateBLook;
+        using QuorvaneEditor::toolbarSymbolLook;
+        using QuorvaneEditor::overlayLook;
+        using QuorvaneEditor::contextMenuLook;
+        using QuorvaneEditor::sliders;
+        using QuorvaneEditor::sliderSettingsChanged;
+        using QuorvaneEditor::tooltipWindow;
+        using QuorvaneEditor::curtain;
+        using QuorvaneEditor::undoButton;
+        using QuorvaneEditor::redoButton;
+        using QuorvaneEditor::copyAToBButton;
+        using QuorvaneEditor::copyBToAButton;
+        using QuorvaneEditor::helpButton;
+        using QuorvaneEditor::settingsButton;
+        using QuorvaneEditor::stateAButton;
+        using QuorvaneEditor::stateBButton;
+        using QuorvaneEditor::previousPresetButton;
+        using QuorvaneEditor::nextPresetButton;
+        using QuorvaneEditor::presetBox;
+        using QuorvaneEditor::bannerCounter;
+    };
+
+    // A fresh data folder and the real processor, with the automatic update check off so that
+    // no test asks the real service.
+    class EditorFixture
+    {
+    public:
+        EditorFixture()
+        {
+            setGlobal (GlobalParamList::checkForUpdate, 0.0);
+        }
+
+        void setGlobal (int setting, double value)
+        {
+            processor->getGlobalParams().getParameterOrInvalid (setting).setValue (value, true);
+        }
+
+        void store (const juce::String& section, const juce::String& key, const juce::String& value)
+        {
+            processor->getParamController().setConfigValue (section, key, value);
+        }
+
+        // The stored text; "<absent>" when the file has none.
+        juce::String stored (const juce::String& section, const juce::String& key)
+        {
+            juce::String value ("<absent>");
+            processor->getParamController().getConfigValue (section, key, value);
+            return value;
+        }
+
+        std::unique_ptr<TestEditor> makeEditor (const TestEditor::Options& options = {})
+        {
+            return std::make_unique<TestEditor> (*processor, options);
+        }
+
+        testing_support::ScopedDataFolder dataFolder;
+        std::unique_ptr<WqxHalcyraAudioProcessor> processor = std::make_unique<WqxHalcyraAudioProcessor>();
+    };
+}
