@@ -337,10 +337,8 @@ void WqxHalcyraAudioProcessorEditor::setKnobColour (RotaryVUSlider& knob, juce::
 
 void WqxHalcyraAudioProcessorEditor::setAlphaByState (juce::Component& component, bool condition)
 {
-    const float alpha = condition && component.isEnabled() ? 1.0f : 0.3f;
-
-    if (component.getAlpha() != alpha)
-        component.setAlpha (alpha);
+    // The component repaints only when its stored alpha changes.
+    component.setAlpha (condition && component.isEnabled() ? 1.0f : 0.3f);
 }
 
 //==============================================================================
