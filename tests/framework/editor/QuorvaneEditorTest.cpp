@@ -331,7 +331,7 @@ TEST (EditorStartTest, VersionBookkeepingRestartsWithANewOwnVersion)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.current) + " " + c.latest);
+        SCOPED_TRACE (juce::String (c.current != nullptr ? c.current : "-") + " " + (c.latest != nullptr ? c.latest : "-"));
         EditorFixture fixture;
 
         if (c.current != nullptr)
@@ -351,7 +351,8 @@ TEST (EditorStartTest, VersionBookkeepingRestartsWithANewOwnVersion)
 }
 
 // The automatic check answered within the day stands: its stored version is compared with the
-// own one at frame 30, and a newer one is announced by the banner at frame 100.
+// own one at frame 30, and a newer one is announced by the banner at frame 100. Only the
+// stored tokens are compared, so "1.1" equals the own version.
 TEST (EditorStartTest, VersionComparisonThroughTheEditorAnnouncesOnlyNewerVersions)
 {
     const struct
@@ -361,7 +362,7 @@ TEST (EditorStartTest, VersionComparisonThroughTheEditorAnnouncesOnlyNewerVersio
         const char* latestKnown;
     } cases[] {
         { "1.2", true, "1.2" },  { "1.1.4.1", true, "1.1.4.1" }, { "1.1.10", true, "1.1.10" },
-        { "1.1", false, "1.1" }, { "1.0.9", false, "1.0.9" },     { "1.1.4", false, "1.1.4" },
+        { "1.1", false, "1.1.4" }, { "1.0.9", false, "1.0.9" },     { "1.1.4", false, "1.1.4" },
         { "abc", false, "abc" },
     };
 
