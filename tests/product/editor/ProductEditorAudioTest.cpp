@@ -19,17 +19,6 @@ using namespace product_editor_test;
 
 namespace
 {
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     long voluntarySwitchesOfThisThread()
     {
         rusage usage {};
