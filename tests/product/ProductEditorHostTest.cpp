@@ -5,7 +5,7 @@
 #include "product/ProductHostExpectations.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
-#include "support/ResonantPinkNoise.h"
+#include "support/AudioPlayback.h"
 #include "support/hosting/Vst2Host.h"
 #include "support/hosting/Vst3Host.h"
 
@@ -40,51 +40,6 @@ namespace
         const auto end = Clock::now() + duration;
         runMessagesUntil ([end] { return Clock::now() >= end; }, duration + 1s);
     }
-
-    // Plays resonant pink noise into both channels at about real time until destroyed; process
-    // is called with the buffers of one block.
-    class Playback
-    {
-    public:
-        using Process = std::function<void (float* const* channels, int numChannels, int numSamples)>;
-
-        Playback (int numChannels, Process p) : process (std::move (p)), buffer (numChannels, blockSize)
-        {
-            thread = std::thread ([this] { run(); });
-        }
-
-        ~Playback()
-        {
-            stop = true;
-            thread.join();
-        }
-
-        std::atomic<int> blocks { 0 };
-
-    private:
-        void run()
-        {
-            ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
-            const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / rate));
-            auto next = Clock::now();
-
-            while (! stop)
-            {
-                buffer.clear();
-                left.fill (buffer.getWritePointer (0), blockSize);
-                right.fill (buffer.getWritePointer (1), blockSize);
-                process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), blockSize);
-                ++blocks;
-                next += period;
-                std::this_thread::sleep_until (next);
-            }
-        }
-
-        Process process;
-        juce::AudioBuffer<float> buffer;
-        std::atomic<bool> stop { false };
-        std::thread thread;
-    };
 
     // How many pixels of the image are not black: the editor drew into its window.
     int litPixels (const juce::Image& image)
@@ -129,7 +84,7 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
 
     juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
                                     blockSize);
-    Playback playback (block.getNumChannels(), [&] (float* const* channels, int numChannels, int n)
+    AudioPlayback playback (rate, blockSize, block.getNumChannels(), [&] (float* const* channels, int numChannels, int n)
     {
         juce::AudioBuffer<float> b (channels, numChannels, n);
         juce::MidiBuffer midi;
@@ -196,7 +151,7 @@ TEST (ProductEditorHost, Vst2EditorOpensIntoTheHostsWindowAndClosesWhileAudioPla
     const int outputs = plugin->effect().numOutputs;
     juce::AudioBuffer<float> out (outputs, blockSize);
     std::vector<float*> outputPointers (out.getArrayOfWritePointers(), out.getArrayOfWritePointers() + outputs);
-    Playback playback (inputs, [&] (float* const* channels, int, int n)
+    AudioPlayback playback (rate, blockSize, inputs, [&] (float* const* channels, int, int n)
     {
         plugin->processReplacing (const_cast<float**> (channels), outputPointers.data(), n);
     });

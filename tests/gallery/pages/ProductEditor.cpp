@@ -5,10 +5,8 @@
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
-#include "support/ResonantPinkNoise.h"
+#include "support/AudioPlayback.h"
 
-#include <atomic>
-#include <thread>
 
 namespace
 {
@@ -17,50 +15,6 @@ namespace
 
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-
-    // Plays resonant pink noise through the processor at about real time while it lives.
-    class Playback
-    {
-    public:
-        explicit Playback (WqxHalcyraAudioProcessor& p) : processor (p)
-        {
-            thread = std::thread ([this] { run(); });
-        }
-
-        ~Playback()
-        {
-            stop = true;
-            thread.join();
-        }
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (4, blockSize);
-            juce::MidiBuffer midi;
-            testing_support::ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
-            auto next = Clock::now();
-
-            while (! stop)
-            {
-                buffer.clear();
-                left.fill (buffer.getWritePointer (0), blockSize);
-                right.fill (buffer.getWritePointer (1), blockSize);
-
-                {
-                    const juce::ScopedLock sl (processor.getCallbackLock());
-                    processor.processBlock (buffer, midi);
-                }
-
-                next += std::chrono::microseconds ((long long) (1.0e6 * blockSize / rate));
-                std::this_thread::sleep_until (next);
-            }
-        }
-
-        WqxHalcyraAudioProcessor& processor;
-        std::atomic<bool> stop { false };
-        std::thread thread;
-    };
 
     void set (WqxHalcyraAudioProcessor& p, int index, double value)
     {
@@ -81,7 +35,7 @@ namespace
         set (processor, P::range, -12.0);
         set (processor, P::analyserOut, 1.0);
 
-        Playback playback (processor);
+        testing_support::AudioPlayback playback (rate, blockSize, 4, testing_support::processorPlayback (processor));
         WqxHalcyraAudioProcessorEditor editor (processor);
         testing_support::DesktopWindow window (editor, editor.getWidth(), editor.getHeight());
 
