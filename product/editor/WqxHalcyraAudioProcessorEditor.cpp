@@ -587,6 +587,8 @@ void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
 
 void WqxHalcyraAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
+    QuorvaneEditor::buttonClicked (button);
+
     const auto write = [this] (int index, bool on) { quorvaneProcessor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
     const bool on = button->getToggleState();
     const int b = selectedBand;
@@ -610,12 +612,10 @@ void WqxHalcyraAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &trimButton)
     {
-        // The equal-loudness gain the processor last reported becomes the output gain.
+        // The output gain compensates the equal-loudness gain the processor last reported.
         quorvaneProcessor.setParameterFromEditor (P::outputGain,
-                                                  parameter (P::outputGain).valueToNormalised (equalLoudnessGainDb));
+                                                  parameter (P::outputGain).valueToNormalised (-equalLoudnessGainDb));
     }
-    else
-        QuorvaneEditor::buttonClicked (button);
 }
 
 void WqxHalcyraAudioProcessorEditor::writeChoice (ComboSlider& combo, int parameterIndex)
