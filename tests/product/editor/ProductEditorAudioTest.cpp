@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <chrono>
 
@@ -35,6 +37,13 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     constexpr int blockSize = 512;
     constexpr double rate = 48000.0;
     processor->prepareToPlay (rate, blockSize);
+
+   #if defined (__SANITIZE_THREAD__)
+    // Mesa's software rasteriser threads are not instrumented: the driver's own start-up
+    // handshakes between them and the rendering thread look like races. One rasteriser thread
+    // leaves the checks to the threads this program makes.
+    setenv ("LP_NUM_THREADS", "0", 1);
+   #endif
 
     // The editor's own frames, at 100 per second.
     editor = std::make_unique<ProductEditor> (*processor);
