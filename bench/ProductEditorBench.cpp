@@ -2,7 +2,7 @@
 // Xvfb: run it with xvfb-run and LIBGL_ALWAYS_SOFTWARE=1), while a playing instance processes
 // resonant pink noise in real time on an audio thread of its own.
 //
-// EditorOpen: the editor at its default size with its own frames at 100 per second, for a few
+// EditorOpen/playing:1 (and :0, the host stopped): the editor at its default size with its own frames at 100 per second, for a few
 // seconds of wall time. Counters: tick_median_us and tick_worst_us, the message-thread time of
 // one product tick (after the first second); editor_cpu_per_s, the CPU seconds of the whole
 // process except the audio thread per second of wall time (message thread, frame thread, the
@@ -85,7 +85,16 @@ namespace
     {
         WqxHalcyraAudioProcessor processor;
         processor.prepareToPlay (rate, blockSize);
-        testing_support::AudioPlayback audio (rate, blockSize, 4, testing_support::processorPlayback (processor));
+        const bool playing = state.range (0) != 0;
+        auto audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
+                                                                       testing_support::processorPlayback (processor));
+
+        // Stopped: the host has played and stopped, as when the transport halts.
+        if (! playing)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4, [] (float* const*, int, int) {});
+        }
 
         for (auto _ : state)
         {
@@ -98,17 +107,17 @@ namespace
 
             editor->timing = true;
             const int framesBefore = frames;
-            const double audioBefore = audio.cpuSeconds;
+            const double audioBefore = audio->cpuSeconds;
             const double cpuBefore = bench_support::processCpuSeconds();
             const auto wallBefore = Clock::now();
 
             runMessagesFor (std::chrono::milliseconds (4000));
 
             const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
-            const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio.cpuSeconds - audioBefore);
+            const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio->cpuSeconds - audioBefore);
 
             state.counters["editor_cpu_per_s"] = cpu / wall;
-            state.counters["audio_cpu_per_s"] = (audio.cpuSeconds - audioBefore) / wall;
+            state.counters["audio_cpu_per_s"] = (audio->cpuSeconds - audioBefore) / wall;
             state.counters["tick_median_us"] = percentile (editor->ticks, 0.5);
             state.counters["tick_worst_us"] = percentile (editor->ticks, 1.0);
             state.counters["ticks_per_s"] = (double) editor->ticks.size() / wall;
@@ -169,7 +178,8 @@ namespace
 
     void registerAll()
     {
-        benchmark::RegisterBenchmark ("EditorOpen", editorOpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+        benchmark::RegisterBenchmark ("EditorOpen", editorOpen)->ArgName ("playing")->Arg (1)->Arg (0)
+            ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
         for (const float scale : { 1.0f, 1.5f })
         {
