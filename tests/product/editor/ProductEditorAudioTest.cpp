@@ -1,0 +1,100 @@
+// The product editor open on the desktop with its display drawing, while audio plays on another
+// thread: the processing allocates nothing and never waits.
+
+#include "ProductEditorSupport.h"
+
+#include "support/AllocationCounter.h"
+#include "support/DesktopWindows.h"
+#include "support/AudioPlayback.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+
+#include <atomic>
+#include <chrono>
+
+using namespace product_editor_test;
+
+namespace
+{
+    long voluntarySwitchesOfThisThread()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    class ProductEditorAudioTest  : public testing::Test, public ProductEditorFixture
+    {
+    };
+}
+
+TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessingFreeOfAllocationsAndWaits)
+{
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    processor->prepareToPlay (rate, blockSize);
+
+   #if defined (__SANITIZE_THREAD__)
+    // Mesa's software rasteriser threads are not instrumented: the driver's own start-up
+    // handshakes between them and the rendering thread look like races. One rasteriser thread
+    // leaves the checks to the threads this program makes.
+    setenv ("LP_NUM_THREADS", "0", 1);
+   #endif
+
+    // The editor's own frames, at 100 per second.
+    editor = std::make_unique<ProductEditor> (*processor);
+    auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
+
+    std::atomic<int> renderedFrames { 0 };
+    editor->getDisplay().getPlot().setFrameObserver ([&] (MagnitudePlot&) { ++renderedFrames; });
+
+    std::atomic<std::size_t> allocations { 0 };
+    std::atomic<long> blockedTimes { 0 };
+    auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
+        [&] (float* const* channels, int numChannels, int numSamples)
+        {
+            juce::AudioBuffer<float> buffer (channels, numChannels, numSamples);
+            juce::MidiBuffer midi;
+            const auto switchesBefore = voluntarySwitchesOfThisThread();
+            const testing_support::ScopedAllocationCounter counter;
+
+            {
+                // As the format wrappers do around every processing call.
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                processor->processBlock (buffer, midi);
+            }
+
+            allocations += counter.count();
+            blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+        });
+
+    const auto loud = [&]
+    {
+        const auto& levels = editor->getInputLevels();
+        return std::any_of (levels.begin(), levels.end(), [] (double l) { return l > -100.0; });
+    };
+
+    testing_support::runMessagesUntil ([&] { return loud() && renderedFrames > 10; }, std::chrono::seconds (10));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
+    testing_support::runMessagesUntil ([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds (3));
+
+    // Closed while audio still plays.
+    editor->getDisplay().getPlot().setFrameObserver (nullptr);
+    const bool spectraShown = loud();
+    window.reset();
+    editor.reset();
+    testing_support::runMessagesUntil ([] { return false; }, std::chrono::milliseconds (100));
+
+    const int blocks = playback->blocks;
+    playback.reset();
+
+    EXPECT_GT (blocks, 50);
+    EXPECT_TRUE (spectraShown);
+    EXPECT_GT (renderedFrames.load(), 10);
+    EXPECT_EQ (allocations.load(), 0u);
+    EXPECT_EQ (blockedTimes.load(), 0);
+}
