@@ -44,7 +44,8 @@ set(VELUNOR_PLUGIN_DEFINITIONS
     JucePlugin_AAXIdentifier=${VELUNOR_BUNDLE_ID}
     JucePlugin_AAXManufacturerCode=JucePlugin_ManufacturerCode
     JucePlugin_AAXProductId=JucePlugin_PluginCode
-    JucePlugin_AAXCategory=0
+    JucePlugin_AAXCategory=${VELUNOR_AAX_CATEGORY}
+    JucePlugin_AAXPageTableFile="${VELUNOR_AAX_PAGE_TABLE_FILE}"
     JucePlugin_AAXDisableBypass=0
     JucePlugin_AAXDisableMultiMono=0
     JucePlugin_VSTNumMidiInputs=16

@@ -4,7 +4,7 @@
 
 //==============================================================================
 // What an overlay hands to the system to open. Tests record the requests instead, so they
-// never start a file browser.
+// never start a file browser, a web browser or a mail program.
 class SystemLauncher
 {
 public:
@@ -12,6 +12,12 @@ public:
 
     // Shows the folder in the system's file browser.
     virtual void openFolder (const juce::File& folder) = 0;
+
+    // Shows the file or folder in the system's file browser, selected where the system can.
+    virtual void revealToUser (const juce::File& file) = 0;
+
+    // Opens a web page, or a "mailto:" link in the mail program, with the system's handler.
+    virtual void openUrl (const juce::URL& url) = 0;
 };
 
 // The system's own handlers.
@@ -19,4 +25,6 @@ class DesktopLauncher  : public SystemLauncher
 {
 public:
     void openFolder (const juce::File& folder) override;
+    void revealToUser (const juce::File& file) override;
+    void openUrl (const juce::URL& url) override;
 };

@@ -57,6 +57,8 @@ public:
     // one makes an update available; a differing one becomes the latest version.
     void updateVersionState();
 
+    // This build's version, and the newest one known.
+    const juce::String& getOwnVersion() const noexcept     { return ownVersion; }
     const juce::String& getLatestVersion() const noexcept  { return latestVersion; }
     bool isUpdateAvailable() const noexcept                 { return updateAvailable; }
 

@@ -70,6 +70,7 @@ extern juce::CriticalSection presetLock;
 
 // The AAX module's compatibility options, read from the settings file by every processor made
 // by the AAX wrapper: report stepped parameters as continuous; register the legacy identifier.
+// The AAX registration and description (formats/aax) apply them.
 extern std::atomic<bool> aaxForceOldStepMode;
 extern std::atomic<bool> aaxUseLegacyPluginId;
 

@@ -114,6 +114,8 @@ void QuorvaneAudioProcessor::readRenderingSetting()
 
 void QuorvaneAudioProcessor::readLoadOptions()
 {
+    // The options belong to the AAX module, which every processor it makes knows by its wrapper
+    // type; the last one made decides them. Every module stores a missing key as "0".
     const bool isAax = wrapperType == wrapperType_AAX;
 
     auto readOption = [&] (const juce::String& key, std::atomic<bool>& option)

@@ -1,8 +1,7 @@
 #include "product/editor/Logo.h"
 
 #include "framework/lookandfeel/EmbeddedFonts.h"
-
-#include "EmbeddedResources.h"
+#include "framework/lookandfeel/MakersMark.h"
 
 const juce::Colour Logo::markColour (0xe0f0f0f0);
 const juce::Colour Logo::makerColour (0xe0606060);
@@ -30,18 +29,6 @@ Logo::Logo()
     setInterceptsMouseClicks (false, false);
 }
 
-const juce::Path& Logo::getMark()
-{
-    static const juce::Path mark = []
-    {
-        juce::Path p;
-        p.loadPathFromData (BinaryData::makersMark_path, (size_t) BinaryData::makersMark_pathSize);
-        return p;
-    }();
-
-    return mark;
-}
-
 void Logo::paint (juce::Graphics& g)
 {
     const float s = scale;
@@ -49,7 +36,7 @@ void Logo::paint (juce::Graphics& g)
     const int d = getHeight() - px (40.5f);
 
     const juce::Rectangle<float> box ((float) (cx - px (40.5f)), (float) (d - px (75.5f)), (float) px (80.5f), (float) px (49.5f));
-    const auto& mark = getMark();
+    const auto& mark = getMakersMark();
 
     g.setColour (markColour);
     g.fillPath (mark, mark.getTransformToScaleToFit (box, true));

@@ -11,9 +11,6 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    // The mark as a path in a box of its own; drawing scales it into place.
-    static const juce::Path& getMark();
-
     static const juce::Colour markColour;
     static const juce::Colour makerColour;
     static const juce::Colour shadowColour;
