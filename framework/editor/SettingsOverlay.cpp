@@ -20,8 +20,6 @@ namespace
     constexpr int d = 34;
     constexpr int e = 24;
 
-    const juce::String productName (QuorvaneAudioProcessor::productName);
-
     // The AAX module's compatibility options, read by the processor when it is made.
     const char* const loadSection = "on_load";
     const char* const oldStepKey = "AAX_stepped_force_old_behavior";
@@ -74,6 +72,7 @@ SettingsOverlay::SettingsOverlay (const juce::String& overlayTitle, juce::AudioP
                                   UserPrompts* promptsToUse, SystemLauncher* launcherToUse)
     : WindowOverlay (overlayTitle),
       updateCheck (check),
+      productName (check.getProductName()),
       logoButton ("logo", juce::Colours::black, juce::Colours::black, juce::Colours::black),
       wrapperType (type),
       paramController (settings),
@@ -522,7 +521,7 @@ juce::String SettingsOverlay::makeAboutText (juce::AudioProcessor::WrapperType t
          + getCredits() + "\n\n";
 }
 
-juce::String SettingsOverlay::makeSupportMailLink()
+juce::String SettingsOverlay::makeSupportMailLink (const juce::String& productName)
 {
     return juce::String ("mailto:") + supportMailAddress + "?subject=Technical%20support%20for%20"
          + juce::URL::addEscapeChars (productName, true);
@@ -594,7 +593,7 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     else if (button == &supportButton)
     {
         // Already escaped: the link is handed over exactly as written.
-        launcher.openUrl (juce::URL::createWithoutParsing (makeSupportMailLink()));
+        launcher.openUrl (juce::URL::createWithoutParsing (makeSupportMailLink (productName)));
     }
     else if (button == &exportButton)
     {

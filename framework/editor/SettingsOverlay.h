@@ -97,7 +97,7 @@ public:
     static juce::String getFormatText (juce::AudioProcessor::WrapperType wrapperType);
 
     // The support button's mail link, with the subject filled in.
-    static juce::String makeSupportMailLink();
+    static juce::String makeSupportMailLink (const juce::String& productName);
 
     //==============================================================================
     void setScale (float newScale) override;
@@ -112,6 +112,7 @@ protected:
     LookAndFeelOverlaySymbol iconLook;
 
     UpdateCheck& updateCheck;
+    const juce::String productName;             // the update check's, the product's own
 
     juce::Label dragModeLabel;
     juce::ToggleButton linearToggle, velocityToggle;

@@ -26,11 +26,12 @@ namespace
     }
 }
 
-UpdateCheck::UpdateCheck (ParamController& settingsToUse, const juce::String& productName,
+UpdateCheck::UpdateCheck (ParamController& settingsToUse, const juce::String& productNameToUse,
                           const juce::String& ownVersionText, const juce::String& serviceAddress)
     : settings (settingsToUse),
+      productName (productNameToUse),
       ownVersion (ownVersionText),
-      requestUrl (juce::URL (serviceAddress).withParameter ("p", productName)),
+      requestUrl (juce::URL (serviceAddress).withParameter ("p", productNameToUse)),
       latestVersion (ownVersionText)
 {
     updateRequest.addListener (this);
