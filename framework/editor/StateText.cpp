@@ -42,9 +42,17 @@ std::optional<StateText::Pasted> StateText::read (const juce::String& text, cons
     if (text.length() > maxPastedLength || text.contains ("<!"))
         return std::nullopt;
 
-    const auto element = juce::parseXML (text.trim());
+    // A code cut short on its way (a mail program truncating it) is refused whole; the reader
+    // would take an unclosed element as it stands.
+    const auto trimmed = text.trim();
 
-    if (element == nullptr || element->getTagName() != tag)
+    if (! trimmed.endsWithChar ('>'))
+        return std::nullopt;
+
+    juce::XmlDocument document (trimmed);
+    const auto element = document.getDocumentElement();
+
+    if (element == nullptr || document.getLastParseError().isNotEmpty() || element->getTagName() != tag)
         return std::nullopt;
 
     Pasted pasted;
