@@ -160,7 +160,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneAudioProcessor& p)
     readScaleSetting();
 
     // The overlays' dialogs, alerts and title bars draw with the default look.
-    juce::LookAndFeel::setDefaultLookAndFeel (&overlayLook);
+    makeDefaultLook (&overlayLook);
 
     tooltipWindow.setLookAndFeel (&toolbarLook);
     tooltipWindow.setOpaque (false);
@@ -333,7 +333,19 @@ void QuorvaneEditor::handDefaultLookToAnotherEditor()
     }
 
     // Editors live and die on this thread, so the heir outlives this call.
-    juce::LookAndFeel::setDefaultLookAndFeel (heir != nullptr ? &heir->overlayLook : nullptr);
+    makeDefaultLook (heir != nullptr ? &heir->overlayLook : nullptr);
+}
+
+void QuorvaneEditor::makeDefaultLook (juce::LookAndFeel* look)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (look);
+
+    // Windows already open (another editor's dialog, an alert) redraw with it.
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i))
+            window->sendLookAndFeelChange();
 }
 
 //==============================================================================
@@ -555,6 +567,10 @@ void QuorvaneEditor::frameTick()
         return;
 
     quorvaneProcessor.catchUpEngine();
+
+    if (alive == nullptr)
+        return;
+
     quorvaneProcessor.getGlobalParams().reloadIfChanged();
     applySliderSettingsWhenChanged();
     updateToolbar();

@@ -222,6 +222,7 @@ private:
     void addToolbarButtons();
     void fillPresetBox();
     void handDefaultLookToAnotherEditor();
+    static void makeDefaultLook (juce::LookAndFeel* look);
     void stopFrameThread();
 
     void tickCurtain();
