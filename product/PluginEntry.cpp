@@ -1,13 +1,16 @@
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
+#include "product/editor/WqxHalcyraAudioProcessorEditor.h"
 
 namespace
 {
     // The product editor's factory, made here above both product layers so that the processor
-    // knows its editor only through it. None until the product editor exists: the processor then
-    // tells hosts it has no editor.
+    // knows its editor only through it.
     QuorvaneAudioProcessor::EditorFactory productEditorFactory()
     {
-        return {};
+        return [] (QuorvaneAudioProcessor& p) -> juce::AudioProcessorEditor*
+        {
+            return new WqxHalcyraAudioProcessorEditor (static_cast<WqxHalcyraAudioProcessor&> (p));
+        };
     }
 }
 

@@ -151,6 +151,7 @@ public:
     ViewMargins getMask() const;
 
     void setMouseHeld (bool held) noexcept              { mouseHeld = held; }
+    bool isMouseHeld() const noexcept                   { return mouseHeld; }
 
     void setHandleArea (BandHandleArea* area);
     BandHandleArea* getHandleArea() const noexcept      { return handleArea; }

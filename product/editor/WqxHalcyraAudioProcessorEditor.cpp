@@ -1,0 +1,1121 @@
+#include "product/editor/WqxHalcyraAudioProcessorEditor.h"
+
+#include "framework/processor/Decibels.h"
+#include "framework/processor/ScopedFlushToZero.h"
+#include "product/dsp/ProductParameters.h"
+#include "product/dsp/SaturationCurve.h"
+#include "product/dsp/WqxHalcyraAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    namespace P = ProductParameter;
+
+    // Parameter kinds of the band-bound controls (band-1 indices).
+    constexpr int attachedKinds[] { P::freq, P::range, P::bw, P::shelfQ, P::timing, P::filterEnergyFactorNew };
+
+    constexpr const char* freqCaptions[] { "Freq I", "Freq II", "Freq III" };
+
+    // Framework colour ids, as numbers so the tables read as written.
+    constexpr int labelTextColourId = 0x1000281;
+    constexpr int textBoxBackgroundColourId = 0x1001500;
+    constexpr int comboBackgroundColourId = 0x1000b00;
+    constexpr int rotaryFillColourId = 0x1001311;
+    constexpr int rotaryOutlineColourId = 0x1001312;
+
+    constexpr juce::uint32 controlBackground = 0x99404040;
+    constexpr juce::uint32 labelText = 0xccffffff;
+
+    constexpr int framesPerSecondAlways = 100;
+    constexpr double fallTimeSeconds = 0.65;
+    constexpr double gridMinimumFrequency = 4.0;
+    constexpr double gridHarmonicSpacing = 5.0;
+    constexpr double gridTopLimit = 198000.0;
+    constexpr double floorLevel = -200.0;
+
+    // Settings read as on when their text is a non-zero integer.
+    bool readSwitch (ParamController& settings, const char* section, const char* key)
+    {
+        juce::String value;
+        settings.getConfigValue (section, key, value);
+        return value.getIntValue() != 0;
+    }
+
+    // The slot's value as numbers; empty when it is not an array.
+    void readDoubleArray (const juce::var& value, std::vector<double>& out)
+    {
+        out.clear();
+
+        if (const auto* array = value.getArray())
+            for (const auto& v : *array)
+                out.push_back (static_cast<double> (v));
+    }
+
+    // V := -200 per grid point when its size no longer matches.
+    void clearToGrid (std::vector<double>& v, size_t size)
+    {
+        if (v.size() != size)
+            v.assign (size, floorLevel);
+    }
+
+    double meanPowerDb (const std::vector<double>& levels, const std::vector<double>* added)
+    {
+        if (levels.empty())
+            return floorLevel;
+
+        double sum = 0.0;
+
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const double level = levels[i] + (added != nullptr && i < added->size() ? (*added)[i] : 0.0);
+            sum += std::pow (10.0, level / 10.0);
+        }
+
+        return 10.0 * std::log10 (sum / (double) levels.size());
+    }
+
+    // The older framework's HSB products, capped at 1.
+    juce::Colour multipliedBrightness (juce::Colour c, float factor)
+    {
+        return c.withBrightness (juce::jmin (1.0f, c.getBrightness() * factor));
+    }
+
+    juce::Colour multipliedSaturation (juce::Colour c, float factor)
+    {
+        return c.withSaturation (juce::jmin (1.0f, c.getSaturation() * factor));
+    }
+
+    juce::Colour multipliedAlpha (juce::Colour c, float factor)
+    {
+        return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * factor)));
+    }
+}
+
+//==============================================================================
+WqxHalcyraAudioProcessorEditor::ResizeHandle::ResizeHandle() : juce::Button ({})
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void WqxHalcyraAudioProcessorEditor::ResizeHandle::paintButton (juce::Graphics& g, bool, bool)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    juce::Path triangle;
+    triangle.addTriangle (0.0f, h, w, h, w, 0.0f);
+    g.setColour (juce::Colour (0x2bffffff));
+    g.fillPath (triangle);
+}
+
+//==============================================================================
+WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioProcessor& p)
+    : QuorvaneEditor (p),
+      productProcessor (p)
+{
+    auto& plot = display.getPlot();
+
+    plot.addAndMakeVisible (resizeHandle);
+
+    const int bandParams[3][2] { { P::freq, P::range }, { P::freq2, P::range2 }, { P::freq3, P::range3 } };
+
+    for (const auto& band : bandParams)
+    {
+        const auto& f = parameter (band[0]);
+        const auto& r = parameter (band[1]);
+        handleArea.addHandle ({}, juce::Colour (bandColour), (float) f.getValue(), (float) f.getMinimum(),
+                              (float) f.getMaximum(), (float) r.getValue(), (float) r.getMinimum(),
+                              (float) r.getMaximum());
+    }
+
+    handleArea.addListener (this);
+    plot.setHandleArea (&handleArea);
+
+    addToggle (evenButton, "x\xc2\xb2", bandColour, plot, customLook, true);
+    addToggle (oddButton, "x\xc2\xb3", bandColour, plot, customLook, true);
+
+    addLabel (energyLabel, "Energy");
+    addBarSlider (energySlider, P::filterEnergyFactorNew);
+    addKnob (freqKnob, "Freq", P::freq);
+    addKnob (rangeKnob, "Range", P::range);
+    addKnob (bwKnob, "ERB", P::bw);
+    addKnob (shelfQKnob, "Q", P::shelfQ);
+    addKnob (speedKnob, "Speed", P::timing);
+
+    rangeKnob.markerVisible = true;
+    rangeKnob.markerPosition = paramController->getRangeDefaultNormalised (P::range);
+    rangeKnob.repaint();
+
+    addLabel (outGainLabel, "Out Gain");
+    addBarSlider (gainSlider, P::outputGain);
+    addLabel (weightingLabel, "Weighting");
+    addBarSlider (weightingSlider, P::targetSlopeNew);
+
+    {
+        const auto& shape = parameter (P::shape);
+
+        for (int v = shape.getMinimumInt(); v <= shape.getMaximumInt(); ++v)
+            shapeCombo.addItem (shape.getText (v), v + 1);
+
+        shapeCombo.setSelectedId (1, juce::dontSendNotification);
+        shapeCombo.setLookAndFeel (&customLook);
+        shapeCombo.addListener (this);
+        shapeCombo.setColour (comboBackgroundColourId, juce::Colour (controlBackground));
+        plot.addAndMakeVisible (shapeCombo);
+    }
+
+    addToggle (analyserInButton, "In", globalColour, *this, customLook, true);
+    addToggle (analyserOutButton, "Out", globalColour, *this, customLook, true);
+    addToggle (bandOnButton, "", bandColour, plot, productLook, true);
+    bandOnButton.setButtonText (juce::String::charToString (0xf192));
+    addToggle (bypassButton, "Bypass", globalColour, plot, customLook, true);
+    addToggle (widebandButton, "Wb", bandColour, plot, customLook, true);
+    addToggle (soloButton, "Solo", globalColour, plot, customLook, true);
+    addToggle (deltaButton, "Delta", globalColour, plot, customLook, true);
+    addToggle (trimButton, "T", globalColour, plot, customLook, false);
+
+    display.setRange (-130.0f, 10.0f, 4.0f, 198000.0f);
+
+    addChoiceCombo (precisionCombo, P::precision, "");
+    addChoiceCombo (channelModeCombo, P::stereoMode, "");
+    addChoiceCombo (sidechainCombo, P::sidechain, " SC");
+
+    fullScreenButton.setLookAndFeel (&toolbarSymbolLook);
+    fullScreenButton.setWantsKeyboardFocus (false);
+    fullScreenButton.setClickingTogglesState (true);
+    fullScreenButton.setBufferedToImage (false);
+    fullScreenButton.setRepaintsOnMouseActivity (true);
+    fullScreenButton.addListener (this);
+    fullScreenButton.setButtonText (juce::String::charToString (0xf108));
+    fullScreenButton.setComponentID ("fullScreenButton");
+    addAndMakeVisible (fullScreenButton);
+
+    addAndMakeVisible (display);
+
+    const std::pair<juce::Component*, const char*> ids[] {
+        { &evenButton, "evenButton" }, { &oddButton, "oddButton" }, { &energyLabel, "energyLabel" },
+        { &energySlider, "energySlider" }, { &rangeKnob, "rangeKnob" }, { &freqKnob, "freqKnob" }, { &bwKnob, "bwKnob" },
+        { &shelfQKnob, "shelfQKnob" }, { &speedKnob, "speedKnob" }, { &gainSlider, "gainSlider" },
+        { &outGainLabel, "outGainLabel" }, { &shapeCombo, "shapeCombo" }, { &precisionCombo, "precisionCombo" },
+        { &channelModeCombo, "channelModeCombo" }, { &sidechainCombo, "sidechainCombo" }, { &bandOnButton, "bandOnButton" },
+        { &bypassButton, "bypassButton" }, { &soloButton, "soloButton" }, { &deltaButton, "deltaButton" },
+        { &widebandButton, "widebandButton" }, { &trimButton, "trimButton" }, { &analyserInButton, "analyserInButton" },
+        { &analyserOutButton, "analyserOutButton" }, { &weightingLabel, "weightingLabel" },
+        { &weightingSlider, "weightingSlider" }, { &resizeHandle, "resizeHandle" }, { &display, "display" }
+    };
+
+    for (const auto& [component, id] : ids)
+        component->setComponentID (id);
+
+    plot.setFastAnimations (readSwitch (*paramController, "animations", "fast"), false);
+    plot.setHighContrast (readSwitch (*paramController, "highcontrast", "active"), true);
+
+    // The product editor sizes itself.
+    baseWidth = 0;
+    baseHeight = 0;
+
+    setScale (scale);
+
+    // The processor answers by sending the band curves with the next request.
+    productProcessor.sendControl (juce::var());
+
+    setRefreshRate (framesPerSecondAlways);
+}
+
+WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
+{
+    // Frames stop before any member goes; the base would stop them only after.
+    timerThread.signalThreadShouldExit();
+    timerThread.waitForThreadToExit (-1);
+
+    handleArea.removeListener (this);
+    display.getPlot().setHandleArea (nullptr);
+
+    for (auto* c : getChildren())
+        c->setLookAndFeel (nullptr);
+
+    for (auto* c : display.getPlot().getChildren())
+        c->setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+Parameter& WqxHalcyraAudioProcessorEditor::parameter (int index) const noexcept
+{
+    return paramController->getManager().getParameterOrInvalid (index);
+}
+
+int WqxHalcyraAudioProcessorEditor::bandParameter (int kind, int band) const noexcept
+{
+    return bandParameterIndex[kind][juce::jlimit (0, 2, band)];
+}
+
+float WqxHalcyraAudioProcessorEditor::normalisedOf (int index) const noexcept
+{
+    return parameter (index).getNormalisedValue();
+}
+
+void WqxHalcyraAudioProcessorEditor::addToggle (juce::TextButton& button, const char* text, juce::uint32 colour,
+                                                juce::Component& parent, juce::LookAndFeel& look, bool toggles)
+{
+    button.setLookAndFeel (&look);
+    button.setWantsKeyboardFocus (false);
+    button.setClickingTogglesState (toggles);
+    button.addListener (this);
+    button.setButtonText (juce::String::fromUTF8 (text));
+    styleToggleButton (button, juce::Colour (colour));
+    parent.addAndMakeVisible (button);
+}
+
+void WqxHalcyraAudioProcessorEditor::addLabel (juce::Label& label, const char* text)
+{
+    label.setLookAndFeel (&customLook);
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centredTop);
+    label.setBufferedToImage (true);
+    label.setColour (labelTextColourId, juce::Colour (labelText));
+    display.getPlot().addAndMakeVisible (label);
+}
+
+void WqxHalcyraAudioProcessorEditor::addBarSlider (BetterSlider& slider, int parameterIndex)
+{
+    slider.setLookAndFeel (&customLook);
+    slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    slider.setColour (labelTextColourId, juce::Colours::white);
+    slider.setColour (textBoxBackgroundColourId, juce::Colour (controlBackground));
+    slider.addListener (this);
+    slider.attachParameter (*paramController, parameterIndex);
+    display.getPlot().addAndMakeVisible (slider);
+    sliders.push_back (&slider);
+}
+
+void WqxHalcyraAudioProcessorEditor::addKnob (RotaryVUSlider2& knob, const char* name, int parameterIndex)
+{
+    knob.setLookAndFeel (&customLook);
+    knob.setName (name);
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    setKnobColour (knob, juce::Colour (bandColour));
+    knob.setRingThickness (0.55f);
+    knob.addListener (this);
+    knob.attachParameter (*paramController, parameterIndex);
+    display.getPlot().addAndMakeVisible (knob);
+    sliders.push_back (&knob);
+}
+
+void WqxHalcyraAudioProcessorEditor::addChoiceCombo (ComboSlider& combo, int parameterIndex, const char* suffix)
+{
+    combo.setLookAndFeel (&toolbarLook);
+    combo.setWantsKeyboardFocus (false);
+    combo.setMouseClickGrabsKeyboardFocus (false);
+    combo.setJustificationType (juce::Justification::centred);
+
+    const auto& p = parameter (parameterIndex);
+
+    for (int v = p.getMinimumInt(); v <= p.getMaximumInt(); ++v)
+        combo.addItem (p.getText (v) + suffix, v + 1);
+
+    combo.setSelectedId (1, juce::dontSendNotification);
+    combo.addListener (this);
+    addAndMakeVisible (combo);
+}
+
+void WqxHalcyraAudioProcessorEditor::styleToggleButton (juce::Button& button, juce::Colour colour)
+{
+    button.setColour (juce::TextButton::buttonColourId, multipliedBrightness (juce::Colour (0xff80848a), 0.51f));
+    button.setColour (juce::TextButton::buttonOnColourId, colour);
+    button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    button.setColour (juce::TextButton::textColourOffId,
+                      multipliedAlpha (multipliedBrightness (multipliedSaturation (colour, 0.0f), 0.6f), 0.9f));
+}
+
+void WqxHalcyraAudioProcessorEditor::setKnobColour (RotaryVUSlider& knob, juce::Colour colour)
+{
+    knob.setColour (rotaryFillColourId, juce::Colours::white);
+    knob.setColour (rotaryOutlineColourId, colour.withAlpha ((juce::uint8) 0xbf));
+    knob.setColour (textBoxBackgroundColourId, juce::Colour (0x00000000));
+    knob.setRingColour (colour.withAlpha ((juce::uint8) 0x7f));
+}
+
+void WqxHalcyraAudioProcessorEditor::setAlphaByState (juce::Component& component, bool condition)
+{
+    // The component repaints only when its stored alpha changes.
+    component.setAlpha (condition && component.isEnabled() ? 1.0f : 0.3f);
+}
+
+//==============================================================================
+void WqxHalcyraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void WqxHalcyraAudioProcessorEditor::resized()
+{
+    presetBox.fixedWidth = scaled (180);
+    QuorvaneEditor::resized();
+
+    const int w = getWidth();
+    const int h = getHeight();
+
+    display.setBounds (0, toolbarHeight, w, juce::jmax (0, h - toolbarHeight));
+    handleArea.setBounds (display.getBounds());
+    handleArea.updatePositions();
+
+    fullScreenButton.setBounds (helpButton.getX() - scaled (25), scaled (3), scaled (24), scaled (22));
+
+    layoutBandPanel();
+
+    // oddButton keeps its last narrow bounds while the wideband layout hides it.
+    const int top = h - scaled (146);
+    const int x3 = oddButton.getRight() + scaled (11) + scaled (5);
+    weightingLabel.setBounds (x3, top + scaled (2), scaled (71), scaled (20));
+    weightingSlider.setBounds (weightingLabel.getX() + scaled (2), weightingLabel.getBottom(), scaled (66), scaled (24));
+    energyLabel.setBounds (x3, top + scaled (57), scaled (66), scaled (20));
+    energySlider.setBounds (energyLabel.getX(), energyLabel.getBottom(), scaled (66), scaled (24));
+
+    const int c = scaled (30);
+    const int e = scaled (10);
+    resizeCorner = { w - c, h - c, c, c };
+    resizeRightStrip = { w - e, 0, e, h };
+    resizeBottomStrip = { 0, h - e, w, e };
+
+    const int r = scaled (16);
+    resizeHandle.scale = scale;
+    resizeHandle.setBounds (w - r, display.getHeight() - r, r, r);
+}
+
+void WqxHalcyraAudioProcessorEditor::layoutBandPanel()
+{
+    const int w = getWidth();
+    const int top = getHeight() - scaled (146);
+    const int gap = scaled (11);
+    const int row = scaled (24);
+    const int big = 2 * scaled (55);
+    const int small = 2 * scaled (39);
+
+    const int a = (w - 3 * (gap + big) - scaled (84) - scaled (10)) / 3;
+
+    bwKnob.setBounds (juce::jmax (scaled (158), a), top, small, small);
+    shelfQKnob.setBounds (bwKnob.getBounds());
+    shapeCombo.setBounds (bwKnob.getX(), bwKnob.getBottom(), scaled (79), row);
+    freqKnob.setBounds (bwKnob.getRight() + gap, top, big, big);
+    rangeKnob.setBounds (freqKnob.getRight() + scaled (15), top, big, big);
+    speedKnob.setBounds (rangeKnob.getRight() + gap, top, small, small);
+    bandOnButton.setBounds (rangeKnob.getX() - scaled (18), freqKnob.getY() + scaled (4), scaled (21), scaled (22));
+
+    const bool wideband = widebandButton.getToggleState();
+
+    if (wideband)
+    {
+        widebandButton.setButtonText ("Wideband");
+        widebandButton.setBounds (speedKnob.getX() + scaled (2), freqKnob.getBottom() - scaled (8) - row, scaled (75), row);
+    }
+    else
+    {
+        widebandButton.setButtonText ("Wb");
+        widebandButton.setBounds (speedKnob.getX() + scaled (2), freqKnob.getBottom() - row - scaled (8), scaled (26), row);
+        evenButton.setBounds (widebandButton.getRight() + scaled (6), speedKnob.getBottom(), scaled (20), row);
+        oddButton.setBounds (evenButton.getRight() + scaled (3), evenButton.getY(), scaled (20), row);
+    }
+
+    evenButton.setVisible (! wideband);
+    oddButton.setVisible (! wideband);
+
+    bypassButton.setBounds (w - scaled (94), top + scaled (4), scaled (75), row);
+    soloButton.setBounds (bypassButton.getX(), bypassButton.getBottom() + scaled (1), scaled (34), row);
+    deltaButton.setBounds (soloButton.getRight() + scaled (3), bypassButton.getBottom() + scaled (1), scaled (38), row);
+    outGainLabel.setBounds (w - scaled (94), deltaButton.getBottom() + scaled (4), scaled (75), scaled (20));
+    gainSlider.setBounds (w - scaled (94), outGainLabel.getBottom(), scaled (58), row);
+    trimButton.setBounds (gainSlider.getRight() + scaled (2), gainSlider.getY() + scaled (1), scaled (16), row);
+
+    precisionCombo.setBounds (fullScreenButton.getX() - scaled (60), scaled (3), scaled (55), scaled (22));
+    channelModeCombo.setBounds (precisionCombo.getX() - scaled (61), scaled (3), scaled (60), scaled (22));
+    sidechainCombo.setBounds (channelModeCombo.getX() - scaled (46), scaled (3), scaled (45), scaled (22));
+    analyserInButton.setBounds (sidechainCombo.getX() - scaled (74), scaled (4), scaled (32), scaled (23));
+    analyserOutButton.setBounds (analyserInButton.getRight() + scaled (3), analyserInButton.getY(), scaled (32), scaled (23));
+
+    const int boxWidth = scaled (64);
+    const int boxHeight = 2 * (int) (11.5f * scale + 0.5f);
+
+    for (auto* knob : { &rangeKnob, &freqKnob, &bwKnob, &shelfQKnob, &speedKnob })
+        knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, boxWidth, boxHeight);
+
+    gainSlider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, boxWidth, boxHeight);
+}
+
+//==============================================================================
+void WqxHalcyraAudioProcessorEditor::applyScale()
+{
+    QuorvaneEditor::applyScale();
+
+    customLook.scale = scale;
+    productLook.scale = scale;
+    display.setScale (scale);
+    handleArea.setScale (scale);
+    display.updateLayerStyles();
+    display.resized();
+}
+
+void WqxHalcyraAudioProcessorEditor::setScale (float newScale)
+{
+    if (newScale == 1.25f)
+    {
+        scale = 1.25f;
+        toolbarHeight = 36;
+    }
+    else if (newScale == 1.5f)
+    {
+        scale = 1.5f;
+        toolbarHeight = 43;
+    }
+    else
+    {
+        scale = 1.0f;
+        toolbarHeight = 29;
+    }
+
+    applyScale();
+
+    const auto defaultSize = getDefaultEditorSize();
+    const auto& stored = productProcessor.getInstanceProperties();
+    setEditorSize (stored.getIntAttribute ("width", defaultSize.x), stored.getIntAttribute ("height", defaultSize.y));
+    resized();
+
+    paramController->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+
+    if (helpOverlay != nullptr)
+        helpOverlay->setScale (scale);
+
+    if (infoBanner != nullptr)
+        infoBanner->setScale (scale);
+
+    if (dialogWindow != nullptr)
+    {
+        dialogWindow->setScale (scale);
+
+        if (windowOverlay != nullptr)
+            windowOverlay->setScale (scale);
+    }
+}
+
+juce::Point<int> WqxHalcyraAudioProcessorEditor::getDefaultEditorSize() const
+{
+    return { scaled (defaultWidth), scaled (defaultHeight) + toolbarHeight };
+}
+
+void WqxHalcyraAudioProcessorEditor::setEditorSize (int width, int height)
+{
+    const int w = juce::jlimit (scaled (minimumWidth), maximumSize, width);
+    const int h = juce::jlimit (scaled (minimumHeight) + toolbarHeight, maximumSize, height);
+    sized = true;
+    setSize (w, h);
+}
+
+void WqxHalcyraAudioProcessorEditor::setRefreshRate (int)
+{
+    framesPerSecond = framesPerSecondAlways;
+
+    timerThread.signalThreadShouldExit();
+    timerThread.waitForThreadToExit (5000);
+    timerThread.editor = this;
+    timerThread.periodMs = 1000 / framesPerSecondAlways;
+    timerThread.startThread();
+}
+
+//==============================================================================
+void WqxHalcyraAudioProcessorEditor::selectBand (int band)
+{
+    if (band >= 0 && band <= 2)
+    {
+        selectedBand = band;
+
+        const std::pair<BetterSlider*, int> bindings[] {
+            { &freqKnob, P::freq }, { &rangeKnob, P::range }, { &bwKnob, P::bw },
+            { &shelfQKnob, P::shelfQ }, { &speedKnob, P::timing }, { &energySlider, P::filterEnergyFactorNew }
+        };
+
+        for (const auto& [slider, kind] : bindings)
+        {
+            slider->attachParameter (*paramController, bandParameter (kind, band));
+            slider->setSnappedValue (normalisedOf (bandParameter (kind, band)), juce::dontSendNotification);
+        }
+
+        evenButton.setToggleState (parameter (bandParameter (P::even, band)).getBoolValue(), juce::dontSendNotification);
+        oddButton.setToggleState (parameter (bandParameter (P::odd, band)).getBoolValue(), juce::dontSendNotification);
+        widebandButton.setToggleState (parameter (bandParameter (P::modulationParam, band)).getBoolValue(),
+                                       juce::dontSendNotification);
+        bandOnButton.setToggleState (! parameter (bandParameter (P::bandBypass, band)).getBoolValue(),
+                                     juce::dontSendNotification);
+
+        freqKnob.setName (freqCaptions[band]);
+        freqKnob.repaint();
+    }
+
+    updateShapeCombo();
+    layoutBandPanel();
+
+    handleArea.select (band);
+    repaintPlot();
+}
+
+void WqxHalcyraAudioProcessorEditor::updateShapeCombo()
+{
+    if (selectedBand < 0 || selectedBand > 2)
+        return;
+
+    const int v = parameter (bandParameter (P::shape, selectedBand)).getIntValue();
+    shapeCombo.setSelectedId (v + 1, juce::dontSendNotification);
+
+    const bool bandwidth = v == 0 || v == 3;
+    bwKnob.setVisible (bandwidth);
+    shelfQKnob.setVisible (! bandwidth);
+}
+
+void WqxHalcyraAudioProcessorEditor::repaintPlot()
+{
+    display.getPlot().openGLContext.triggerRepaint();
+}
+
+void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
+{
+    const bool bypassed = parameter (P::bypass).getBoolValue();
+
+    for (int i = 0; i < 3; ++i)
+        handleArea.setHandleActive (i, ! (parameter (bandParameter (P::bandBypass, i)).getBoolValue() || bypassed));
+}
+
+//==============================================================================
+// What the user does with the buttons and combos: each writes its parameter.
+
+void WqxHalcyraAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    const auto write = [this] (int index, bool on) { quorvaneProcessor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
+    const bool on = button->getToggleState();
+    const int b = selectedBand;
+
+    if (button == &bypassButton)               write (P::bypass, on);
+    else if (button == &soloButton)            write (P::solo, on);
+    else if (button == &deltaButton)           write (P::delta, on);
+    else if (button == &analyserInButton)      write (P::analyserIn, on);
+    else if (button == &analyserOutButton)     write (P::analyserOut, on);
+    else if (button == &evenButton)            write (bandParameter (P::even, b), on);
+    else if (button == &oddButton)             write (bandParameter (P::odd, b), on);
+    else if (button == &widebandButton)
+    {
+        write (bandParameter (P::modulationParam, b), on);
+        layoutBandPanel();
+    }
+    else if (button == &bandOnButton)
+    {
+        write (bandParameter (P::bandBypass, b), ! on);
+        layoutBandPanel();
+    }
+    else if (button == &trimButton)
+    {
+        // The equal-loudness gain the processor last reported becomes the output gain.
+        quorvaneProcessor.setParameterFromEditor (P::outputGain,
+                                                  parameter (P::outputGain).valueToNormalised (equalLoudnessGainDb));
+    }
+    else
+        QuorvaneEditor::buttonClicked (button);
+}
+
+void WqxHalcyraAudioProcessorEditor::writeChoice (ComboSlider& combo, int parameterIndex)
+{
+    const int id = combo.getSelectedId();
+
+    if (id > 0)
+        quorvaneProcessor.setParameterFromEditor (parameterIndex, parameter (parameterIndex).valueToNormalised (id - 1));
+}
+
+void WqxHalcyraAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    if (comboBox == &shapeCombo)               writeChoice (shapeCombo, bandParameter (P::shape, selectedBand));
+    else if (comboBox == &precisionCombo)      writeChoice (precisionCombo, P::precision);
+    else if (comboBox == &channelModeCombo)    writeChoice (channelModeCombo, P::stereoMode);
+    else if (comboBox == &sidechainCombo)      writeChoice (sidechainCombo, P::sidechain);
+    else
+        QuorvaneEditor::comboBoxChanged (comboBox);
+}
+
+void WqxHalcyraAudioProcessorEditor::handleMoved (BandHandleArea& area, int handleIndex)
+{
+    const auto* handle = area.getHandle (handleIndex);
+
+    if (handle == nullptr)
+        return;
+
+    const int f = bandParameter (P::freq, handleIndex);
+    const int r = bandParameter (P::range, handleIndex);
+    quorvaneProcessor.setParameterFromEditor (f, parameter (f).valueToNormalised (handle->frequency));
+    quorvaneProcessor.setParameterFromEditor (r, parameter (r).valueToNormalised (handle->gain));
+}
+
+void WqxHalcyraAudioProcessorEditor::handleWheelMoved (BandHandleArea&, int, float) {}
+
+//==============================================================================
+void WqxHalcyraAudioProcessorEditor::frameTick()
+{
+    const ScopedFlushToZero noDenormals;
+    const juce::Component::SafePointer<WqxHalcyraAudioProcessorEditor> alive (this);
+    auto& plot = display.getPlot();
+
+    plot.setFastAnimations (readSwitch (*paramController, "animations", "fast"), false);
+    plot.setHighContrast (readSwitch (*paramController, "highcontrast", "active"), false);
+
+    takeReplies();
+
+    display.setNyquist ((float) productProcessor.getPreparedSampleRate() * 0.5f);
+    fullScreenButton.setToggleState (inFullScreen, juce::dontSendNotification);
+
+    {
+        const auto mouse = getMouseXYRelative();
+        const auto d = display.getBounds();
+        mouseInPlot = juce::Rectangle<int> (d.getX(), d.getY(), d.getWidth(), juce::jmax (0, d.getHeight() - scaled (140)))
+                          .contains (mouse);
+    }
+
+    applyParameterMarks();
+    updateReadouts();
+    applySelectedBandMarks();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int active = bandParameter (P::bandActive, i);
+
+        if (parameter (active).takeChangeBits (ChangeBits::EditorChange))
+        {
+            handleArea.setHandleVisible (i, parameter (active).getBoolValue());
+            repaintPlot();
+        }
+    }
+
+    rebuildGridsWhenNeeded();
+
+    if (parameter (P::targetSlopeNew).takeChangeBits (ChangeBits::EditorChange))
+    {
+        weightingSlider.setSnappedValue (normalisedOf (P::targetSlopeNew), juce::dontSendNotification);
+        const double tilt = parameter (P::targetSlopeNew).getDspValue();
+        inputCurves.setTilt (tilt, 1000.0);
+        sidechainCurves.setTilt (tilt, 1000.0);
+    }
+
+    updateBandRegion();
+
+    if (productProcessor.isReceived (EditorDataSlot::inputSpectrum))
+    {
+        readDoubleArray (productProcessor.getCachedData (EditorDataSlot::inputSpectrum), frame);
+        inputCurves.processFrame (frame);
+    }
+
+    if (productProcessor.isReceived (EditorDataSlot::sidechainSpectrum))
+    {
+        readDoubleArray (productProcessor.getCachedData (EditorDataSlot::sidechainSpectrum), frame);
+        sidechainCurves.processFrame (frame);
+    }
+
+    updateLevels();
+    updateResponses();
+
+    if (! displayFrozen)
+    {
+        display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr),
+                                    (float) meanPowerDb (inputLevels, &mainResponseDb));
+        const auto& grid = inputCurves.getGrid();
+        display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),
+                           bandResponseDb.data(), inLevels.data(), parameter (P::solo).getBoolValue());
+    }
+
+    updateLevelRing();
+    requestNextData();
+
+    if (alive != nullptr)
+        QuorvaneEditor::frameTick();
+}
+
+void WqxHalcyraAudioProcessorEditor::takeReplies()
+{
+    productProcessor.receiveReplies();
+
+    if (productProcessor.isReceived (EditorDataSlot::hostBypassed))
+        hostBypassed = static_cast<bool> (productProcessor.getCachedData (EditorDataSlot::hostBypassed));
+
+    if (productProcessor.isReceived (EditorDataSlot::monoPath))
+        monoInput = static_cast<bool> (productProcessor.getCachedData (EditorDataSlot::monoPath));
+
+    if (productProcessor.isReceived (EditorDataSlot::sidechainPresent))
+        sidechainPresent = static_cast<bool> (productProcessor.getCachedData (EditorDataSlot::sidechainPresent));
+
+    if (productProcessor.isReceived (EditorDataSlot::equalLoudnessGain))
+        equalLoudnessGainDb = static_cast<double> (productProcessor.getCachedData (EditorDataSlot::equalLoudnessGain));
+}
+
+void WqxHalcyraAudioProcessorEditor::applyParameterMarks()
+{
+    const auto taken = [this] (int index) { return parameter (index).takeChangeBits (ChangeBits::EditorChange); };
+    const auto showKnob = [this] (BetterSlider& s, int index)
+    {
+        s.setSnappedValue (normalisedOf (index), juce::dontSendNotification);
+    };
+    const auto showToggle = [] (juce::Button& b, bool on) { b.setToggleState (on, juce::dontSendNotification); };
+
+    if (taken (P::selectedBand))
+        selectBand (parameter (P::selectedBand).getIntValue());
+
+    const int b = selectedBand;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int f = bandParameter (P::freq, i);
+
+        if (taken (f))
+        {
+            if (i == b)
+                showKnob (freqKnob, f);
+
+            const auto& p = parameter (f);
+            handleArea.setHandleFrequency (i, (float) juce::jlimit (p.getVisibleMinimum(), p.getVisibleMaximum(), p.getValue()));
+            repaintPlot();
+        }
+    }
+
+    if (taken (P::bypass))
+    {
+        const bool bypassed = parameter (P::bypass).getBoolValue();
+        showToggle (bypassButton, bypassed);
+        handleArea.setAllActive (! bypassed);
+        refreshHandleActivity();
+        repaintPlot();
+    }
+
+    if (taken (P::analyserIn))
+    {
+        showToggle (analyserInButton, parameter (P::analyserIn).getBoolValue());
+        display.setAnalyserInVisible (parameter (P::analyserIn).getBoolValue());
+    }
+
+    if (taken (P::analyserOut))
+    {
+        showToggle (analyserOutButton, parameter (P::analyserOut).getBoolValue());
+        display.setAnalyserOutVisible (parameter (P::analyserOut).getBoolValue());
+    }
+
+    if (taken (P::useEqualLoudnessBypass))
+        bypassButton.setButtonText (parameter (P::useEqualLoudnessBypass).getBoolValue() ? "EL Bypass" : "Bypass");
+
+    if (taken (P::delta))
+        showToggle (deltaButton, parameter (P::delta).getBoolValue());
+
+    if (taken (P::solo))
+        showToggle (soloButton, parameter (P::solo).getBoolValue());
+
+    const std::pair<int, BetterSlider*> selectedOnly[] { { P::bw, &bwKnob }, { P::shelfQ, &shelfQKnob }, { P::timing, &speedKnob } };
+
+    for (const auto& [kind, knob] : selectedOnly)
+        for (int i = 0; i < 3; ++i)
+            if (taken (bandParameter (kind, i)) && i == b)
+                showKnob (*knob, bandParameter (kind, i));
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int r = bandParameter (P::range, i);
+
+        if (taken (r))
+        {
+            if (i == b)
+                showKnob (rangeKnob, r);
+
+            const auto& p = parameter (r);
+            handleArea.setHandleGain (i, (float) juce::jlimit (p.getVisibleMinimum(), p.getVisibleMaximum(), p.getValue()));
+            repaintPlot();
+        }
+    }
+
+    if (taken (P::outputGain))
+        showKnob (gainSlider, P::outputGain);
+
+    // Bell, Low Shelf, High Shelf, Flat Top as handle shapes.
+    constexpr int handleStyles[] { 0, 2, 1, 3 };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int s = bandParameter (P::shape, i);
+
+        if (taken (s))
+        {
+            updateShapeCombo();
+            const int v = parameter (s).getIntValue();
+
+            if (v >= 0 && v < 4)
+                handleArea.setHandleStyle (i, handleStyles[v]);
+        }
+    }
+
+    if (taken (P::precision))
+        precisionCombo.setSelectedId (parameter (P::precision).getIntValue() + 1, juce::dontSendNotification);
+
+    if (taken (P::stereoMode))
+        channelModeCombo.setSelectedId (parameter (P::stereoMode).getIntValue() + 1, juce::dontSendNotification);
+
+    if (taken (P::sidechain))
+    {
+        const int v = parameter (P::sidechain).getIntValue();
+        sidechainCombo.setSelectedId (v + 1, juce::dontSendNotification);
+        analyserInButton.setButtonText (v == 1 ? "SC" : "In");
+    }
+
+    for (int i = 0; i < 3; ++i)
+        if (taken (bandParameter (P::modulationParam, i)) && i == b)
+            showToggle (widebandButton, parameter (bandParameter (P::modulationParam, i)).getBoolValue());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int bb = bandParameter (P::bandBypass, i);
+
+        if (taken (bb))
+        {
+            const bool bandBypassed = parameter (bb).getBoolValue();
+
+            if (i == b)
+                showToggle (bandOnButton, ! bandBypassed);
+
+            handleArea.setHandleActive (i, ! (bandBypassed || parameter (P::bypass).getBoolValue()));
+            repaintPlot();
+        }
+    }
+}
+
+void WqxHalcyraAudioProcessorEditor::updateReadouts()
+{
+    auto& plot = display.getPlot();
+    const auto mouse = display.getMouseXYRelative().toFloat();
+    const float h = (float) display.getHeight();
+
+    const bool shown = plot.isMouseHeld() && mouseInPlot && handleArea.findGrabbedHandle() < 0;
+
+    display.getHorizontalRuler().setReadout (logInterpolate (mouse.x, (float) getWidth(), plot.getMinFrequency(),
+                                                             plot.getMaxFrequency()),
+                                             shown);
+
+    const float t = h > 0.0f ? (h - mouse.y) / h : 0.0f;
+    const float minimum = plot.getMinLevel();
+    const float maximum = plot.getMaxLevel();
+    const float level = t <= 0.0f ? minimum : (t >= 1.0f ? maximum : minimum + (maximum - minimum) * t);
+    display.getVerticalRuler().setReadout (level, shown);
+}
+
+void WqxHalcyraAudioProcessorEditor::applySelectedBandMarks()
+{
+    const int b = selectedBand;
+
+    if (b < 0 || b > 2)
+        return;
+
+    const int even = bandParameter (P::even, b);
+    const int odd = bandParameter (P::odd, b);
+    const int energy = bandParameter (P::filterEnergyFactorNew, b);
+
+    if (parameter (even).takeChangeBits (ChangeBits::EditorChange))
+        evenButton.setToggleState (parameter (even).getBoolValue(), juce::dontSendNotification);
+
+    if (parameter (odd).takeChangeBits (ChangeBits::EditorChange))
+        oddButton.setToggleState (parameter (odd).getBoolValue(), juce::dontSendNotification);
+
+    if (parameter (energy).takeChangeBits (ChangeBits::EditorChange))
+        energySlider.setSnappedValue (normalisedOf (energy), juce::dontSendNotification);
+}
+
+void WqxHalcyraAudioProcessorEditor::rebuildGridsWhenNeeded()
+{
+    // Before the host prepares, the framework's rate is its 44.1 kHz default, never 0.
+    const double rate = productProcessor.getPreparedSampleRate();
+    const bool rateChanged = rate != lastSampleRate;
+
+    if (! rateChanged && ! parameter (P::analyzerSmoothing).takeChangeBits (ChangeBits::EditorChange))
+        return;
+
+    lastSampleRate = rate;
+    const double top = juce::jmin (gridTopLimit, std::floor (rate * 0.5 * 1.2));
+    constexpr int modes[] { AnalyzerCurveProcessor::rawSmoothing, AnalyzerCurveProcessor::twelfthOctaveSmoothing,
+                            AnalyzerCurveProcessor::erbSmoothing };
+    const int smoothing = juce::jlimit (0, 2, parameter (P::analyzerSmoothing).getIntValue());
+
+    for (auto* curveProcessor : { &inputCurves, &sidechainCurves })
+    {
+        curveProcessor->buildFrequencyGrid (gridMinimumFrequency, top, gridHarmonicSpacing);
+        curveProcessor->prepareOutput();
+        curveProcessor->setBallistics (framesPerSecond, fallTimeSeconds);
+        curveProcessor->setSmoothingMode (modes[smoothing]);
+    }
+}
+
+void WqxHalcyraAudioProcessorEditor::updateBandRegion()
+{
+    const int b = selectedBand;
+
+    if (b < 0 || b > 2)
+        return;
+
+    const float f = (float) parameter (bandParameter (P::freq, b)).getDspValue();
+    const int s = parameter (bandParameter (P::shape, b)).getIntValue();
+    float low = 10.0f, high = 10.0f;
+
+    if (! parameter (bandParameter (P::bandBypass, b)).getBoolValue())
+    {
+        if (s == 0 || s == 3)
+        {
+            const double q = bandQFromBandwidth (parameter (bandParameter (P::bw, b)).getDspValue(), f, s);
+            const float k = (float) (0.4 * std::sqrt (q));
+            low = k * f;
+            high = f / k;
+        }
+        else if (s == 1)
+        {
+            low = display.getMinFrequency();
+            high = 1.43f * f;
+        }
+        else if (s == 2)
+        {
+            low = 0.7f * f;
+            high = display.getMaxFrequency();
+        }
+    }
+
+    display.setBandRegion (low, high);
+}
+
+void WqxHalcyraAudioProcessorEditor::updateLevels()
+{
+    const bool in = parameter (P::analyserIn).getBoolValue();
+    const bool out = parameter (P::analyserOut).getBoolValue();
+    const bool external = parameter (P::sidechain).getIntValue() == 1;
+    const size_t size = inputCurves.getGrid().size();
+
+    const auto advance = [] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels)
+    {
+        curveProcessor.updateBallistics();
+        curveProcessor.computeOutput (levels);
+    };
+
+    if (! in && ! out)
+    {
+        clearToGrid (inputLevels, size);
+        clearToGrid (inLevels, size);
+    }
+    else if (external)
+    {
+        if (in)
+            advance (sidechainCurves, inLevels);
+        else
+            clearToGrid (inLevels, size);
+
+        if (out)
+            advance (inputCurves, inputLevels);
+        else
+            clearToGrid (inputLevels, size);
+    }
+    else
+    {
+        advance (inputCurves, inputLevels);
+        inLevels = inputLevels;
+    }
+}
+
+void WqxHalcyraAudioProcessorEditor::updateResponses()
+{
+    const auto& grid = inputCurves.getGrid();
+    const bool received = productProcessor.isReceived (EditorDataSlot::bandCurves);
+
+    if (received)
+    {
+        curves.fromVar (productProcessor.getCachedData (EditorDataSlot::bandCurves));
+        curvesReceived = true;
+    }
+    else if (mainResponseDb.size() == grid.size() && bandResponseDb.size() == grid.size())
+        return;
+
+    if (! curvesReceived)
+    {
+        mainResponseDb.assign (grid.size(), floorLevel);
+        bandResponseDb.assign (grid.size(), floorLevel);
+        return;
+    }
+
+    // The processor sends the curves only when they change, so a new grid takes the last ones
+    // again rather than losing them.
+    mainResponseDb.resize (grid.size());
+    bandResponseDb.resize (grid.size());
+
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        const double w = juce::MathConstants<double>::twoPi * grid[i];
+        mainResponseDb[i] = 20.0 * std::log10 (juce::jmax (1.0e-10, std::abs (curves.response.responseAt (w))));
+        bandResponseDb[i] = 20.0 * std::log10 (juce::jmax (1.0e-10, std::abs (curves.detector.responseAt (w))));
+    }
+}
+
+void WqxHalcyraAudioProcessorEditor::updateLevelRing()
+{
+    if (! productProcessor.isReceived (EditorDataSlot::selectedBandGain))
+        return;
+
+    const auto& range = parameter (P::range);
+    const double g = juce::jmax (1.0e-6, static_cast<double> (productProcessor.getCachedData (EditorDataSlot::selectedBandGain)));
+    const double level = juce::jlimit (range.getMinimum(), range.getMaximum(), gainToDecibels (g));
+    rangeKnob.setMeterRange (0.0f, range.valueToNormalised (level));
+}
+
+void WqxHalcyraAudioProcessorEditor::requestNextData()
+{
+    const bool in = parameter (P::analyserIn).getBoolValue();
+    const bool out = parameter (P::analyserOut).getBoolValue();
+    const bool external = parameter (P::sidechain).getIntValue() == 1;
+
+    productProcessor.requestData (EditorDataSlot::monoPath);
+    productProcessor.requestData (EditorDataSlot::hostBypassed);
+    productProcessor.requestData (EditorDataSlot::sidechainPresent);
+
+    if (external)
+    {
+        if (in)
+            productProcessor.requestData (EditorDataSlot::sidechainSpectrum);
+
+        if (out)
+            productProcessor.requestData (EditorDataSlot::inputSpectrum);
+    }
+    else if (in || out)
+        productProcessor.requestData (EditorDataSlot::inputSpectrum);
+
+    productProcessor.requestData (EditorDataSlot::equalLoudnessGain);
+    productProcessor.requestData (EditorDataSlot::bandCurves);
+    requestProcessorUpdate (EditorDataSlot::selectedBandGain);
+}
+
+//==============================================================================
+void WqxHalcyraAudioProcessorEditor::updateControlStates()
+{
+    const bool dim = parameter (P::bypass).getBoolValue() || hostBypassed;
+    const int b = selectedBand;
+    const bool bandBypassed = b >= 0 && b <= 2 && parameter (bandParameter (P::bandBypass, b)).getBoolValue();
+    const bool bandOn = ! dim && ! bandBypassed;
+
+    setAlphaByState (analyserInButton, ! dim);
+    setAlphaByState (analyserOutButton, ! dim);
+    setAlphaByState (bypassButton, true);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &freqKnob, &rangeKnob, &bwKnob, &shelfQKnob, &speedKnob,
+                                                                        &shapeCombo, &widebandButton, &evenButton, &oddButton })
+        setAlphaByState (*c, bandOn);
+
+    const bool energyOn = bandOn && ! widebandButton.getToggleState()
+                           && (evenButton.getToggleState() || oddButton.getToggleState());
+    setAlphaByState (energySlider, energyOn);
+    setAlphaByState (energyLabel, energyOn);
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &bandOnButton, &gainSlider, &outGainLabel, &trimButton,
+                                                                        &precisionCombo, &weightingSlider, &weightingLabel })
+        setAlphaByState (*c, ! dim);
+
+    setAlphaByState (channelModeCombo, ! dim && ! monoInput);
+    setAlphaByState (sidechainCombo, ! dim && sidechainPresent);
+
+    display.setDimmed (dim);
+}

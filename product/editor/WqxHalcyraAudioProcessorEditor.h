@@ -1,0 +1,179 @@
+#pragma once
+
+#include "framework/editor/QuorvaneEditor.h"
+#include "framework/lookandfeel/ComboSlider.h"
+#include "framework/lookandfeel/LookAndFeelCustom.h"
+#include "framework/lookandfeel/LookAndFeelVelunor.h"
+#include "framework/lookandfeel/RotaryVUSlider2.h"
+#include "framework/processor/Parameter.h"
+#include "product/dsp/BandCurves.h"
+#include "product/editor/AnalyzerCurveProcessor.h"
+#include "product/editor/BandHandleArea.h"
+#include "product/editor/FrequencyMagnitudeDisplay.h"
+
+#include <vector>
+
+class WqxHalcyraAudioProcessor;
+
+//==============================================================================
+// The product's editor: the analyser display below the toolbar strip with the three band
+// handles, the band panel along the display's bottom edge showing the selected band's controls
+// next to the global ones, and the analyser, sidechain, channel-mode and precision controls in
+// the toolbar strip. It always runs at 100 frames per second; each frame takes the processor's
+// replies and the parameters' editor marks, feeds the spectra through the two curve processors
+// and hands the curves to the display.
+//
+// Every control carries its member name as component id (findChildWithID), for tests and tools.
+// Message thread only.
+class WqxHalcyraAudioProcessorEditor  : public QuorvaneEditor,
+                                        public BandHandleArea::Listener
+{
+public:
+    explicit WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioProcessor& processor);
+    ~WqxHalcyraAudioProcessorEditor() override;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void frameTick() override;
+    void setScale (float newScale) override;
+    void applyScale() override;
+    void updateControlStates() override;
+    void setRefreshRate (int framesPerSecond) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* comboBox) override;
+
+    void handleMoved (BandHandleArea& area, int handleIndex) override;
+    void handleWheelMoved (BandHandleArea& area, int handleIndex, float direction) override;
+
+    //==============================================================================
+    // Lays out the selected band's controls, the right-hand column and the toolbar controls.
+    void layoutBandPanel();
+    // Binds the panel to band 0, 1 or 2 and shows its values.
+    void selectBand (int band);
+    // Shows the selected band's shape and the bandwidth or the shelf-Q knob to go with it.
+    void updateShapeCombo();
+
+    static void styleToggleButton (juce::Button& button, juce::Colour colour);
+    static void setKnobColour (RotaryVUSlider& knob, juce::Colour colour);
+    // Full alpha while the condition holds and the component is enabled, else 0.3.
+    static void setAlphaByState (juce::Component& component, bool condition);
+
+    // The default size at the current scale, toolbar strip included; resizes within the limits.
+    juce::Point<int> getDefaultEditorSize() const;
+    void setEditorSize (int width, int height);
+
+    //==============================================================================
+    int getSelectedBand() const noexcept                            { return selectedBand; }
+    FrequencyMagnitudeDisplay& getDisplay() noexcept                { return display; }
+    const BandHandleArea& getHandleArea() const noexcept            { return handleArea; }
+    const AnalyzerCurveProcessor& getInputCurves() const noexcept   { return inputCurves; }
+    const AnalyzerCurveProcessor& getSidechainCurves() const noexcept { return sidechainCurves; }
+    const std::vector<double>& getInputLevels() const noexcept      { return inputLevels; }
+    const std::vector<double>& getInLevels() const noexcept         { return inLevels; }
+    const std::vector<double>& getMainResponseDb() const noexcept   { return mainResponseDb; }
+    const std::vector<double>& getBandResponseDb() const noexcept   { return bandResponseDb; }
+    bool isHostBypassed() const noexcept                            { return hostBypassed; }
+    bool isMonoInput() const noexcept                               { return monoInput; }
+    bool isSidechainPresent() const noexcept                        { return sidechainPresent; }
+    juce::Rectangle<int> getResizeCorner() const noexcept           { return resizeCorner; }
+    juce::Rectangle<int> getResizeRightStrip() const noexcept       { return resizeRightStrip; }
+    juce::Rectangle<int> getResizeBottomStrip() const noexcept      { return resizeBottomStrip; }
+
+    // The factory default size at scale 1, below the toolbar strip.
+    static constexpr int defaultWidth = 700;
+    static constexpr int defaultHeight = 525;
+    static constexpr int minimumWidth = 772;
+    static constexpr int minimumHeight = 400;
+    static constexpr int maximumSize = 8192;
+
+    static constexpr juce::uint32 bandColour = 0xffffcc99;
+    static constexpr juce::uint32 globalColour = 0xff99ccff;
+
+private:
+    // The drawn corner mark; the editor resizes through its own mouse handling.
+    class ResizeHandle  : public juce::Button
+    {
+    public:
+        ResizeHandle();
+        void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+        bool flag = false;
+        float scale = 1.0f;
+    };
+
+    Parameter& parameter (int index) const noexcept;
+    int bandParameter (int kind, int band) const noexcept;
+    float normalisedOf (int index) const noexcept;
+
+    void addToggle (juce::TextButton& button, const char* text, juce::uint32 colour, juce::Component& parent,
+                    juce::LookAndFeel& look, bool toggles);
+    void addLabel (juce::Label& label, const char* text);
+    void addBarSlider (BetterSlider& slider, int parameterIndex);
+    void addKnob (RotaryVUSlider2& knob, const char* name, int parameterIndex);
+    void addChoiceCombo (ComboSlider& combo, int parameterIndex, const char* suffix);
+    void writeChoice (ComboSlider& combo, int parameterIndex);
+
+    // The steps of one frame.
+    void takeReplies();
+    void updateReadouts();
+    void applyParameterMarks();
+    void applySelectedBandMarks();
+    void rebuildGridsWhenNeeded();
+    void updateBandRegion();
+    void updateLevels();
+    void updateResponses();
+    void updateLevelRing();
+    void requestNextData();
+    void refreshHandleActivity();
+    void repaintPlot();
+
+    WqxHalcyraAudioProcessor& productProcessor;
+
+    LookAndFeelCustom customLook;
+    LookAndFeelVelunor productLook;
+
+    juce::TextButton fullScreenButton;
+    juce::TextButton evenButton, oddButton;
+    juce::Label energyLabel;
+    BetterSlider energySlider { {} };
+    RotaryVUSlider2 rangeKnob, freqKnob, bwKnob, shelfQKnob, speedKnob;
+    BetterSlider gainSlider { {} };
+    juce::Label outGainLabel;
+    ComboSlider shapeCombo, precisionCombo, channelModeCombo, sidechainCombo;
+    juce::TextButton bandOnButton, bypassButton, soloButton, deltaButton, widebandButton, trimButton,
+                     analyserInButton, analyserOutButton;
+    juce::Label weightingLabel;
+    BetterSlider weightingSlider { {} };
+
+    juce::Rectangle<int> resizeCorner, resizeRightStrip, resizeBottomStrip;
+    ResizeHandle resizeHandle;
+
+    FrequencyMagnitudeDisplay display;
+    BandHandleArea handleArea;
+
+    bool hostBypassed = false;
+    bool monoInput = false;
+    bool sidechainPresent = false;
+    double lastSampleRate = 0.0;
+    std::vector<double> mainResponseDb;
+    AnalyzerCurveProcessor inputCurves;
+    std::vector<double> inputLevels;
+    std::vector<double> bandResponseDb;
+    AnalyzerCurveProcessor sidechainCurves;
+    std::vector<double> inLevels;
+
+    int selectedBand = 0;
+    bool sized = false;
+    bool displayFrozen = false;
+    bool inFullScreen = false;
+    bool mouseInPlot = false;
+    double equalLoudnessGainDb = 0.0;       // the processor's last report
+    bool curvesReceived = false;            // band curves have arrived at least once
+    BandCurves curves;
+    SpectrumFrame frame;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "framework/editor/EditorTestSupport.h"
+#include "product/dsp/ProductParameters.h"
+#include "product/editor/WqxHalcyraAudioProcessorEditor.h"
+
+#include <memory>
+
+namespace product_editor_test
+{
+    // The product editor with its frames under the test's control.
+    class ProductEditor  : public WqxHalcyraAudioProcessorEditor
+    {
+    public:
+        using WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor;
+
+        // Ends the frame thread, so that only the test's own calls tick the editor.
+        void stopFrames()
+        {
+            timerThread.signalThreadShouldExit();
+            timerThread.waitForThreadToExit (-1);
+        }
+
+        void tick (int frames)
+        {
+            for (int i = 0; i < frames; ++i)
+                frameTick();
+        }
+
+        int getFramePeriodMs() const noexcept           { return timerThread.periodMs; }
+        juce::Rectangle<int> getHelpButtonBounds() const { return helpButton.getBounds(); }
+    };
+
+    // The control with this component id anywhere below the component.
+    template <typename ComponentType = juce::Component>
+    ComponentType* find (juce::Component& parent, const juce::String& id)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getComponentID() == id)
+                return dynamic_cast<ComponentType*> (child);
+
+            if (auto* found = find<ComponentType> (*child, id))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    // A real processor with a fresh data folder, and its editor ticked by hand.
+    class ProductEditorFixture  : public editor_test::EditorFixture
+    {
+    public:
+        ProductEditor& open()
+        {
+            editor = std::make_unique<ProductEditor> (*processor);
+            editor->stopFrames();
+            return *editor;
+        }
+
+        Parameter& parameter (int index)
+        {
+            return processor->getParamController().getManager().getParameterOrInvalid (index);
+        }
+
+        // A write through the host's parameter of that index, as automation arrives.
+        void hostWrite (int index, float normalised)
+        {
+            auto& controller = processor->getParamController();
+
+            for (int h = 0; h < processor->getParameters().size(); ++h)
+                if (controller.getParameterIndexForHost (h) == index)
+                    processor->getHostParameter (h)->setValue (normalised);
+        }
+
+        void hostWriteValue (int index, double value)
+        {
+            hostWrite (index, parameter (index).valueToNormalised (value));
+        }
+
+        template <typename ComponentType = juce::Component>
+        ComponentType& control (const juce::String& id)
+        {
+            auto* c = find<ComponentType> (*editor, id);
+            jassert (c != nullptr);
+            return *c;
+        }
+
+        std::unique_ptr<ProductEditor> editor;
+    };
+}
