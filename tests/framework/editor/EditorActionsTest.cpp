@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 #include "FakeDesktopServices.h"
-#include "MenuRows.h"
+#include "support/MenuRows.h"
 
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/PresetOverlays.h"
