@@ -17,17 +17,6 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     class EditorFrameTest : public testing::Test, public EditorFixture
     {
     protected:
