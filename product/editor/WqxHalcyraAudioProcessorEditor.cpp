@@ -631,29 +631,27 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
 
     updateBandRegion();
 
+    bool newData = false;
+
     if (productProcessor.isReceived (EditorDataSlot::inputSpectrum))
     {
         readDoubleArray (productProcessor.getCachedData (EditorDataSlot::inputSpectrum), frame);
         inputCurves.processFrame (frame);
+        newData = newData || ! frame.empty();
     }
 
     if (productProcessor.isReceived (EditorDataSlot::sidechainSpectrum))
     {
         readDoubleArray (productProcessor.getCachedData (EditorDataSlot::sidechainSpectrum), frame);
         sidechainCurves.processFrame (frame);
+        newData = newData || ! frame.empty();
     }
 
     updateLevels();
-    updateResponses();
+    newData = updateResponses() || newData;
 
     if (! displayFrozen)
-    {
-        display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr),
-                                    (float) meanPowerDb (inputLevels, &mainResponseDb));
-        const auto& grid = inputCurves.getGrid();
-        display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),
-                           bandResponseDb.data(), inLevels.data(), parameter (P::solo).getBoolValue());
-    }
+        showCurves (newData);
 
     updateLevelRing();
     requestNextData();
@@ -950,7 +948,34 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::updateResponses()
+void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
+{
+    // The display draws a frame for every hand-over, and a frame costs far more than a tick: the
+    // curves go over when new spectra or responses arrived or the plot's state changed, and in
+    // between only while the levels still fall, at a quarter of the frame rate.
+    const bool solo = parameter (P::solo).getBoolValue();
+    const bool stateChanged = solo != shownSolo || shownLevels.size() != inputLevels.size()
+                               || shownInLevels.size() != inLevels.size();
+    ++ticksSinceShown;
+
+    if (! newData && ! stateChanged)
+    {
+        if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+            return;
+    }
+
+    display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr), (float) meanPowerDb (inputLevels, &mainResponseDb));
+    const auto& grid = inputCurves.getGrid();
+    display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),
+                      bandResponseDb.data(), inLevels.data(), solo);
+
+    shownSolo = solo;
+    shownLevels = inputLevels;
+    shownInLevels = inLevels;
+    ticksSinceShown = 0;
+}
+
+bool WqxHalcyraAudioProcessorEditor::updateResponses()
 {
     const auto& grid = inputCurves.getGrid();
     const bool received = productProcessor.isReceived (EditorDataSlot::bandCurves);
@@ -961,13 +986,13 @@ void WqxHalcyraAudioProcessorEditor::updateResponses()
         curvesReceived = true;
     }
     else if (mainResponseDb.size() == grid.size() && bandResponseDb.size() == grid.size())
-        return;
+        return false;
 
     if (! curvesReceived)
     {
         mainResponseDb.assign (grid.size(), floorLevel);
         bandResponseDb.assign (grid.size(), floorLevel);
-        return;
+        return true;
     }
 
     // The processor sends the curves only when they change, so a new grid takes the last ones
@@ -981,6 +1006,8 @@ void WqxHalcyraAudioProcessorEditor::updateResponses()
         mainResponseDb[i] = 20.0 * std::log10 (juce::jmax (1.0e-10, std::abs (curves.response.responseAt (w))));
         bandResponseDb[i] = 20.0 * std::log10 (juce::jmax (1.0e-10, std::abs (curves.detector.responseAt (w))));
     }
+
+    return true;
 }
 
 void WqxHalcyraAudioProcessorEditor::updateLevelRing()

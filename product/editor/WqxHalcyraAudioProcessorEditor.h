@@ -170,7 +170,9 @@ private:
     void rebuildGridsWhenNeeded();
     void updateBandRegion();
     void updateLevels();
-    void updateResponses();
+    // True when the responses were computed anew.
+    bool updateResponses();
+    void showCurves (bool newData);
     void updateLevelRing();
     void requestNextData();
     void refreshHandleActivity();
@@ -245,6 +247,12 @@ private:
     bool curvesReceived = false;            // band curves have arrived at least once
     BandCurves curves;
     SpectrumFrame frame;
+
+    // What the display was last given.
+    std::vector<double> shownLevels, shownInLevels;
+    bool shownSolo = false;
+    int ticksSinceShown = 0;
+    static constexpr int ticksPerFallingFrame = 4;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

@@ -135,6 +135,7 @@ TEST_F (ProductVst2Test, IdentifiesItselfAsTheProduct)
     EXPECT_EQ (effect.numInputs, mainChannels + sideChannels);
     EXPECT_EQ (effect.numOutputs, 2);
     EXPECT_NE (effect.flags & vst2::flagCanReplacing, 0);
+    EXPECT_NE (effect.flags & vst2::flagHasEditor, 0);
     EXPECT_NE (effect.flags & vst2::flagProgramChunks, 0);
 
     EXPECT_EQ (plugin->dispatchForText (vst2::effGetEffectName), "WQX Velunor");

@@ -179,7 +179,7 @@ TEST_F (ProductVst3Test, HostSeesTheParametersWithTheirNamesAndTexts)
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "WQX Velunor");
-    EXPECT_FALSE (instance->hasEditor());
+    EXPECT_TRUE (instance->hasEditor());
 
     // The wrapper adds its program selector after the plug-in's own parameters.
     const auto& parameters = instance->getParameters();

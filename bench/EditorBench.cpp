@@ -1,0 +1,238 @@
+// Cost of the product editor on whatever OpenGL the machine offers (here Mesa's llvmpipe under
+// Xvfb: run it with xvfb-run and LIBGL_ALWAYS_SOFTWARE=1), while a playing instance processes
+// resonant pink noise in real time on an audio thread of its own.
+//
+// EditorOpen: the editor at its default size with its own frames at 100 per second, for a few
+// seconds of wall time. Counters: tick_median_us and tick_worst_us, the message-thread time of
+// one product tick (after the first second); editor_cpu_per_s, the CPU seconds of the whole
+// process except the audio thread per second of wall time (message thread, frame thread, the
+// OpenGL rendering thread and the rasteriser's threads, the analysers' worker).
+// EditorFrame/<scale>: one tick that takes a new spectrum, and the OpenGL frame it asks for,
+// until the GPU has finished it. Wall time.
+
+#include "product/dsp/WqxHalcyraAudioProcessor.h"
+#include "product/editor/WqxHalcyraAudioProcessorEditor.h"
+#include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
+#include "support/ResonantPinkNoise.h"
+#include "support/TempFolder.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace juce
+{
+    // The Linux message loop's own dispatch step (juce_events).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    // The editor timing its own ticks.
+    class TimedEditor  : public WqxHalcyraAudioProcessorEditor
+    {
+    public:
+        using WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor;
+
+        void frameTick() override
+        {
+            const auto start = Clock::now();
+            WqxHalcyraAudioProcessorEditor::frameTick();
+
+            if (timing)
+                ticks.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+        }
+
+        void stopFrames()
+        {
+            timerThread.signalThreadShouldExit();
+            timerThread.waitForThreadToExit (-1);
+        }
+
+        bool timing = false;
+        std::vector<double> ticks;
+    };
+
+    // Plays resonant pink noise through the processor at about real time; counts its own CPU.
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (WqxHalcyraAudioProcessor& p) : processor (p)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~AudioThread()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<double> cpuSeconds { 0.0 };
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (4, blockSize);
+            juce::MidiBuffer midi;
+            testing_support::ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
+            const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / rate));
+            auto next = Clock::now();
+
+            while (! stop)
+            {
+                buffer.clear();
+                left.fill (buffer.getWritePointer (0), blockSize);
+                right.fill (buffer.getWritePointer (1), blockSize);
+
+                {
+                    const juce::ScopedLock sl (processor.getCallbackLock());
+                    processor.processBlock (buffer, midi);
+                }
+
+                cpuSeconds = bench_support::threadCpuSeconds();
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        }
+
+        WqxHalcyraAudioProcessor& processor;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+
+    // Runs the message loop, blocking between events, until the time is up.
+    void runMessagesFor (std::chrono::milliseconds duration)
+    {
+        const auto end = Clock::now() + duration;
+
+        while (Clock::now() < end)
+            juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
+    double percentile (std::vector<double> v, double p)
+    {
+        if (v.empty())
+            return 0.0;
+
+        std::sort (v.begin(), v.end());
+        return v[(size_t) std::min ((double) v.size() - 1.0, p * (double) (v.size() - 1) + 0.5)];
+    }
+
+    void editorOpen (benchmark::State& state)
+    {
+        WqxHalcyraAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        AudioThread audio (processor);
+
+        for (auto _ : state)
+        {
+            auto editor = std::make_unique<TimedEditor> (processor);
+            testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
+
+            std::atomic<int> frames { 0 };
+            editor->getDisplay().getPlot().setFrameObserver ([&frames] (MagnitudePlot&) { ++frames; });
+            runMessagesFor (std::chrono::milliseconds (1000));
+
+            editor->timing = true;
+            const int framesBefore = frames;
+            const double audioBefore = audio.cpuSeconds;
+            const double cpuBefore = bench_support::processCpuSeconds();
+            const auto wallBefore = Clock::now();
+
+            runMessagesFor (std::chrono::milliseconds (4000));
+
+            const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
+            const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio.cpuSeconds - audioBefore);
+
+            state.counters["editor_cpu_per_s"] = cpu / wall;
+            state.counters["audio_cpu_per_s"] = (audio.cpuSeconds - audioBefore) / wall;
+            state.counters["tick_median_us"] = percentile (editor->ticks, 0.5);
+            state.counters["tick_worst_us"] = percentile (editor->ticks, 1.0);
+            state.counters["ticks_per_s"] = (double) editor->ticks.size() / wall;
+            state.counters["frames_per_s"] = (double) (frames - framesBefore) / wall;
+            editor->getDisplay().getPlot().setFrameObserver (nullptr);
+        }
+    }
+
+    void editorFrame (benchmark::State& state, float scale)
+    {
+        WqxHalcyraAudioProcessor processor;
+        processor.getParamController().setConfigValue ("ui_scale", "scale", juce::String (scale, 2));
+        processor.prepareToPlay (rate, blockSize);
+        AudioThread audio (processor);
+
+        TimedEditor editor (processor);
+        editor.stopFrames();
+        testing_support::DesktopWindow window (editor, editor.getWidth(), editor.getHeight());
+
+        std::atomic<int> frames { 0 };
+        editor.getDisplay().getPlot().setFrameObserver ([&frames] (MagnitudePlot&)
+        {
+            juce::gl::glFinish();
+            ++frames;
+        });
+
+        // Past the first frames and the animations they start.
+        testing_support::runMessagesUntil ([&] { editor.frameTick(); return frames > 0; }, std::chrono::seconds (10));
+        testing_support::runMessagesUntil ([&] { editor.frameTick(); return false; }, std::chrono::milliseconds (1000));
+
+        for (auto _ : state)
+        {
+            // The request for the next spectrum, and time for the audio thread to serve it.
+            state.PauseTiming();
+            editor.frameTick();
+            std::this_thread::sleep_for (std::chrono::milliseconds (25));
+            state.ResumeTiming();
+
+            // A spectrum served late leaves the tick without news: the next tick takes it.
+            const int before = frames;
+            bool drawn = false;
+
+            for (int attempt = 0; attempt < 50 && ! drawn; ++attempt)
+            {
+                editor.frameTick();
+                drawn = testing_support::runMessagesUntil ([&] { return frames > before; }, std::chrono::milliseconds (200));
+            }
+
+            if (! drawn)
+            {
+                state.SkipWithError ("no frame");
+                break;
+            }
+        }
+
+        editor.getDisplay().getPlot().setFrameObserver (nullptr);
+    }
+
+    void registerAll()
+    {
+        benchmark::RegisterBenchmark ("EditorOpen", editorOpen)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+        for (const float scale : { 1.0f, 1.5f })
+        {
+            const auto name = std::to_string (scale).substr (0, 3);
+            benchmark::RegisterBenchmark (("EditorFrame/" + name).c_str(), editorFrame, scale)
+                ->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+        }
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const testing_support::ScopedDataFolder dataFolder;
+    const juce::ScopedJuceInitialiser_GUI framework;
+    testing_support::allowWindowsWithoutWindowManager();
+    registerAll();
+    return bench_support::runRegisteredBenchmarks (argc, argv);
+}

@@ -1,0 +1,231 @@
+// The product editor opened by hosts: through JUCE's VST 3 hosting and through the VST 2
+// dispatcher, each into a window of its own under the test's X server, while audio plays on
+// another thread. Resized, scaled, closed and opened again, closed while audio runs.
+
+#include "product/ProductHostExpectations.h"
+#include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
+#include "support/ResonantPinkNoise.h"
+#include "support/hosting/Vst2Host.h"
+#include "support/hosting/Vst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    using namespace testing_support;
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    struct WindowsWithoutWindowManager : public testing::Environment
+    {
+        void SetUp() override
+        {
+            if (hasDisplay())
+                allowWindowsWithoutWindowManager();
+        }
+    };
+
+    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
+
+    void runMessagesFor (std::chrono::milliseconds duration)
+    {
+        const auto end = Clock::now() + duration;
+        runMessagesUntil ([end] { return Clock::now() >= end; }, duration + 1s);
+    }
+
+    // Plays resonant pink noise into both channels at about real time until destroyed; process
+    // is called with the buffers of one block.
+    class Playback
+    {
+    public:
+        using Process = std::function<void (float* const* channels, int numChannels, int numSamples)>;
+
+        Playback (int numChannels, Process p) : process (std::move (p)), buffer (numChannels, blockSize)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~Playback()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<int> blocks { 0 };
+
+    private:
+        void run()
+        {
+            ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
+            const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / rate));
+            auto next = Clock::now();
+
+            while (! stop)
+            {
+                buffer.clear();
+                left.fill (buffer.getWritePointer (0), blockSize);
+                right.fill (buffer.getWritePointer (1), blockSize);
+                process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), blockSize);
+                ++blocks;
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        }
+
+        Process process;
+        juce::AudioBuffer<float> buffer;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+
+    // How many pixels of the image are not black: the editor drew into its window.
+    int litPixels (const juce::Image& image)
+    {
+        int lit = 0;
+
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.05f ? 1 : 0;
+
+        return lit;
+    }
+
+    // A host's window for a VST 2 editor to open into.
+    class HostWindow  : public juce::Component
+    {
+    public:
+        HostWindow (int w, int h)
+        {
+            setOpaque (true);
+            setSize (w, h);
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        ~HostWindow() override  { removeFromDesktop(); }
+
+        void paint (juce::Graphics& g) override  { g.fillAll (juce::Colours::black); }
+    };
+}
+
+TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X server";
+
+    Vst3Host host;
+    juce::String error;
+    auto instance = host.load (juce::File (VELUNOR_PRODUCT_VST3_BUNDLE), rate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+    ASSERT_TRUE (instance->hasEditor());
+
+    juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+                                    blockSize);
+    Playback playback (block.getNumChannels(), [&] (float* const* channels, int numChannels, int n)
+    {
+        juce::AudioBuffer<float> b (channels, numChannels, n);
+        juce::MidiBuffer midi;
+        instance->processBlock (b, midi);
+    });
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_GE (editor->getWidth(), 772);
+        EXPECT_GE (editor->getHeight(), 429);
+
+        {
+            DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
+            runMessagesFor (1500ms);
+            EXPECT_GT (litPixels (window.grab()), 1000);
+
+            if (opening == 0)
+            {
+                editor->setSize (1000, 640);
+                runMessagesFor (300ms);
+                EXPECT_EQ (editor->getWidth(), 1000);
+                EXPECT_EQ (editor->getHeight(), 640);
+
+                // The host's own scale for the display, as on a high-resolution screen.
+                editor->setScaleFactor (1.5f);
+                runMessagesFor (500ms);
+                editor->setScaleFactor (1.0f);
+                runMessagesFor (300ms);
+            }
+        }
+
+        // The second time the editor closes while the audio keeps playing to the end.
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+        runMessagesFor (100ms);
+    }
+
+    EXPECT_GT (playback.blocks.load(), 200);
+
+    // The editor's size is the instance's own, not part of what the host stores.
+    const auto state = getComponentState (*instance);
+    const juce::String text (static_cast<const char*> (state.getData()), state.getSize());
+    EXPECT_FALSE (text.contains ("width=")) << text;
+}
+
+TEST (ProductEditorHost, Vst2EditorOpensIntoTheHostsWindowAndClosesWhileAudioPlays)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no X server";
+
+    Vst2Module module (VELUNOR_PRODUCT_VST2_MODULE);
+    ASSERT_TRUE (module.isLoaded()) << module.getError();
+    auto plugin = module.createPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->effect().flags & vst2::flagHasEditor, 0);
+    plugin->prepare (rate, blockSize);
+
+    const int inputs = plugin->effect().numInputs;
+    const int outputs = plugin->effect().numOutputs;
+    juce::AudioBuffer<float> out (outputs, blockSize);
+    std::vector<float*> outputPointers (out.getArrayOfWritePointers(), out.getArrayOfWritePointers() + outputs);
+    Playback playback (inputs, [&] (float* const* channels, int, int n)
+    {
+        plugin->processReplacing (const_cast<float**> (channels), outputPointers.data(), n);
+    });
+
+    struct Rect16 { std::int16_t top, left, bottom, right; };
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        HostWindow window (1200, 900);
+        ASSERT_NE (plugin->dispatch (vst2::effEditOpen, 0, 0, window.getWindowHandle()), 0);
+
+        Rect16* rect = nullptr;
+        plugin->dispatch (vst2::effEditGetRect, 0, 0, &rect);
+        ASSERT_NE (rect, nullptr);
+        EXPECT_GE (rect->right - rect->left, 772);
+        EXPECT_GE (rect->bottom - rect->top, 429);
+
+        const auto end = Clock::now() + 1500ms;
+
+        while (Clock::now() < end)
+        {
+            plugin->dispatch (vst2::effEditIdle);
+            runMessagesFor (20ms);
+        }
+
+        EXPECT_GT (litPixels (captureScreen (window.getScreenBounds().withSize (rect->right - rect->left,
+                                                                                 rect->bottom - rect->top))), 1000);
+        plugin->dispatch (vst2::effEditClose);
+        runMessagesFor (100ms);
+    }
+
+    EXPECT_GT (playback.blocks.load(), 200);
+}
