@@ -283,7 +283,7 @@ void QuorvaneEditor::openSettingsPage()
     const int latency = quorvaneProcessor.takeLatencyChanged (false) ? quorvaneProcessor.getEngineLatency()
                                                                      : quorvaneProcessor.getLatencySamples();
 
-    auto page = std::make_unique<SettingsOverlay> ("SETTINGS", quorvaneProcessor.wrapperType, *paramController,
+    auto page = std::make_unique<SettingsOverlay> ("SETTINGS", quorvaneProcessor.getName(), quorvaneProcessor.wrapperType, *paramController,
                                                    *updateCheck);
     auto& globals = quorvaneProcessor.getGlobalParams();
     page->setDisplayedSettings (globals.getParameterOrInvalid (GlobalParamList::sliderMode).getIntValue(),

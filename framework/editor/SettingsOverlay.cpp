@@ -67,13 +67,14 @@ namespace
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (const juce::String& overlayTitle, juce::AudioProcessor::WrapperType type,
+SettingsOverlay::SettingsOverlay (const juce::String& overlayTitle, const juce::String& name,
+                                  juce::AudioProcessor::WrapperType type,
                                   ParamController& settings, UpdateCheck& check,
                                   UserPrompts* promptsToUse, SystemLauncher* launcherToUse)
     : WindowOverlay (overlayTitle),
       updateCheck (check),
-      productName (check.getProductName()),
       logoButton ("logo", juce::Colours::black, juce::Colours::black, juce::Colours::black),
+      productName (name),
       wrapperType (type),
       paramController (settings),
       prompts (promptsToUse != nullptr ? *promptsToUse : static_cast<UserPrompts&> (ownPrompts)),
@@ -521,7 +522,7 @@ juce::String SettingsOverlay::makeAboutText (juce::AudioProcessor::WrapperType t
          + getCredits() + "\n\n";
 }
 
-juce::String SettingsOverlay::makeSupportMailLink (const juce::String& productName)
+juce::String SettingsOverlay::makeSupportMailLink() const
 {
     return juce::String ("mailto:") + supportMailAddress + "?subject=Technical%20support%20for%20"
          + juce::URL::addEscapeChars (productName, true);
@@ -593,7 +594,7 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     else if (button == &supportButton)
     {
         // Already escaped: the link is handed over exactly as written.
-        launcher.openUrl (juce::URL::createWithoutParsing (makeSupportMailLink (productName)));
+        launcher.openUrl (juce::URL::createWithoutParsing (makeSupportMailLink()));
     }
     else if (button == &exportButton)
     {

@@ -54,10 +54,11 @@ public:
     static constexpr const char* twitterAddress = "https://twitter.com/quorvane";
     static constexpr const char* supportMailAddress = "support@quorvane.com";
 
-    // settings is the processor's settings store, updateCheck the editor's; both must outlive the
-    // page. Without prompts and launcher the page uses the framework's dialogs and the system's
-    // handlers.
-    SettingsOverlay (const juce::String& title, juce::AudioProcessor::WrapperType wrapperType,
+    // productName names the plug-in in the page's texts and mails. settings is the processor's
+    // settings store, updateCheck the editor's; both must outlive the page. Without prompts and
+    // launcher the page uses the framework's dialogs and the system's handlers.
+    SettingsOverlay (const juce::String& title, const juce::String& productName,
+                     juce::AudioProcessor::WrapperType wrapperType,
                      ParamController& settings, UpdateCheck& updateCheck,
                      UserPrompts* prompts = nullptr, SystemLauncher* launcher = nullptr);
     ~SettingsOverlay() override;
@@ -97,7 +98,7 @@ public:
     static juce::String getFormatText (juce::AudioProcessor::WrapperType wrapperType);
 
     // The support button's mail link, with the subject filled in.
-    static juce::String makeSupportMailLink (const juce::String& productName);
+    juce::String makeSupportMailLink() const;
 
     //==============================================================================
     void setScale (float newScale) override;
@@ -112,7 +113,6 @@ protected:
     LookAndFeelOverlaySymbol iconLook;
 
     UpdateCheck& updateCheck;
-    const juce::String productName;             // the update check's, the product's own
 
     juce::Label dragModeLabel;
     juce::ToggleButton linearToggle, velocityToggle;
@@ -157,6 +157,7 @@ protected:
 
     int latencySamples = 0;
     double sampleRate = 0.0;
+    const juce::String productName;
     const juce::AudioProcessor::WrapperType wrapperType;
     ParamController& paramController;
 

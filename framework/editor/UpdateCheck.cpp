@@ -26,12 +26,11 @@ namespace
     }
 }
 
-UpdateCheck::UpdateCheck (ParamController& settingsToUse, const juce::String& productNameToUse,
+UpdateCheck::UpdateCheck (ParamController& settingsToUse, const juce::String& productName,
                           const juce::String& ownVersionText, const juce::String& serviceAddress)
     : settings (settingsToUse),
-      productName (productNameToUse),
       ownVersion (ownVersionText),
-      requestUrl (juce::URL (serviceAddress).withParameter ("p", productNameToUse)),
+      requestUrl (juce::URL (serviceAddress).withParameter ("p", productName)),
       latestVersion (ownVersionText)
 {
     updateRequest.addListener (this);

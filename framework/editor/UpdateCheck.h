@@ -59,7 +59,6 @@ public:
 
     // This build's version, and the newest one known.
     const juce::String& getOwnVersion() const noexcept     { return ownVersion; }
-    const juce::String& getProductName() const noexcept    { return productName; }
     const juce::String& getLatestVersion() const noexcept  { return latestVersion; }
     bool isUpdateAvailable() const noexcept                 { return updateAvailable; }
 
@@ -82,7 +81,6 @@ private:
     void reportStatus (const juce::String& text);
 
     ParamController& settings;
-    const juce::String productName;
     const juce::String ownVersion;
     const juce::URL requestUrl;
     juce::String latestVersion;

@@ -133,7 +133,7 @@ namespace
 
         std::unique_ptr<TestPage> makePage (Wrapper type = juce::AudioProcessor::wrapperType_VST3)
         {
-            auto page = std::make_unique<TestPage> ("SETTINGS", type, settings, updateCheck, &prompts, &launcher);
+            auto page = std::make_unique<TestPage> ("SETTINGS", "WQX Velunor", type, settings, updateCheck, &prompts, &launcher);
             page->addActionListener (&log);
             return page;
         }

@@ -15,7 +15,7 @@ namespace
     {
         Page (ParamController& settings, UpdateCheck& check, float scale,
               juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_VST3)
-            : overlay ("SETTINGS", type, settings, check, &prompts, &launcher)
+            : overlay ("SETTINGS", "WQX Velunor", type, settings, check, &prompts, &launcher)
         {
             overlay.setScale (scale);
             overlay.setDisplayedSettings (0, 100, 0, true, scale, 512, 44100.0, false);
