@@ -47,6 +47,10 @@ WqxHalcyraAudioProcessorEditor::FullScreenHelper::~FullScreenHelper()
 //==============================================================================
 void WqxHalcyraAudioProcessorEditor::writeParameter (int index, float normalised)
 {
+    // Nothing to tell the host of, or to undo.
+    if (parameter (index).getNormalisedValue() == normalised)
+        return;
+
     quorvaneProcessor.beginHostChangeGesture (index);
     quorvaneProcessor.setParameterFromEditor (index, normalised);
     quorvaneProcessor.endHostChangeGesture (index);

@@ -17,17 +17,6 @@ using testing_support::MenuRow;
 
 namespace
 {
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     // The settings page's controls, reached the way the page's own handlers reach them.
     struct PageControls : public SettingsOverlay
     {

@@ -15,17 +15,6 @@ namespace P = ProductParameter;
 
 namespace
 {
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     // The host's change gestures, per parameter index.
     class GestureLog : public juce::AudioProcessorParameter::Listener
     {
