@@ -572,6 +572,9 @@ void WqxHalcyraAudioProcessorEditor::enterFullscreen()
     setBounds (getX(), getY(), screen.getWidth(), screen.getHeight());
     resizeHandle.setVisible (false);
     setVisible (true);
+
+    // Escape must reach the editor; in the host's window the keys stay the host's.
+    setWantsKeyboardFocus (true);
     grabKeyboardFocus();
 }
 
@@ -601,6 +604,7 @@ void WqxHalcyraAudioProcessorEditor::exitFullscreen()
     resized();
 
     resizeHandle.setVisible (true);
+    setWantsKeyboardFocus (false);
     inFullScreen = false;
 }
 

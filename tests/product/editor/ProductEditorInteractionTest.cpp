@@ -494,3 +494,32 @@ TEST_F (InteractionTest, APressOnTheDisplayFreezesAndShowsTheReadOutsUnlessFreez
     EXPECT_FALSE (plot.isMouseHeld());
     EXPECT_FALSE (editor->isDisplayFrozen());
 }
+
+TEST_F (InteractionTest, AVst2HostDeletingItsWindowDuringFullScreenTakesTheEditorBackFirst)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST);
+    auto vstProcessor = std::make_unique<WqxHalcyraAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ASSERT_EQ (vstProcessor->wrapperType, juce::AudioProcessor::wrapperType_VST);
+
+    // The host's window owns what it holds, as the plug-in wrapper's window does.
+    juce::Component hostContent;
+    auto* productEditor = new WqxHalcyraAudioProcessorEditor (*vstProcessor);
+    hostContent.addAndMakeVisible (productEditor);
+    testing_support::DesktopWindow window (hostContent, productEditor->getWidth(), productEditor->getHeight());
+
+    productEditor->enterFullscreen();
+    ASSERT_TRUE (productEditor->isInFullScreen());
+    ASSERT_EQ (hostContent.getNumChildComponents(), 1);        // the placeholder
+    EXPECT_FALSE (hostContent.getChildComponent (0)->isVisible());
+
+    hostContent.deleteAllChildren();
+
+    // The editor came back in before it went, so nothing of it is left on the desktop.
+    EXPECT_EQ (hostContent.getNumChildComponents(), 0);
+    EXPECT_FALSE (vstProcessor->isEditorPresent());
+    EXPECT_EQ (juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
+}
