@@ -229,7 +229,8 @@ void WqxHalcyraAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e
     const auto pos = event.getPosition();
     const int c = scaled (30);
     const int p = scaled (doubleClickStrip);
-    const auto area = handleArea.getBounds().toNearestInt();
+    // The handle area has the display's bounds.
+    const auto area = display.getBounds();
     const int top = juce::jmin (area.getY() + c, getHeight() - p);
     const juce::Rectangle<int> allowed (area.getX() + c, top, juce::jmax (0, area.getWidth() - 2 * c),
                                         juce::jmax (0, getHeight() - p - (area.getY() + c)));

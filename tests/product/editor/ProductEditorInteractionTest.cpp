@@ -194,6 +194,15 @@ TEST_F (InteractionTest, DoubleClickSwitchesBandsOffAndOnWhereClicked)
     editor->tick (1);
 
     const auto& plotArea = editor->getDisplay().getBounds();
+
+    // The margins keep the resize strips and the band panel out.
+    for (const auto outside : { juce::Point<float> ((float) editor->getWidth() - 10.0f, (float) plotArea.getY() + 150.0f),
+                                juce::Point<float> ((float) plotArea.getCentreX(), (float) editor->getHeight() - 100.0f) })
+    {
+        editor->mouseDoubleClick (testing_support::makeMouseEvent (*editor, outside));
+        EXPECT_FALSE (parameter (P::bandActive3).getBoolValue());
+    }
+
     const juce::Point<float> spot ((float) plotArea.getCentreX() + 40.0f, (float) plotArea.getY() + 150.0f);
     editor->mouseDoubleClick (testing_support::makeMouseEvent (*editor, spot));
     editor->tick (1);
