@@ -572,7 +572,7 @@ void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
 }
 
 //==============================================================================
-// What the user does with the buttons and combos: each writes its parameter.
+// A combo writes its parameter as one edit.
 
 void WqxHalcyraAudioProcessorEditor::writeChoice (ComboSlider& combo, int parameterIndex)
 {

@@ -5,7 +5,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/DesktopWindows.h"
-#include "support/ResonantPinkNoise.h"
+#include "support/AudioPlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 using namespace product_editor_test;
 
 namespace
 {
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     long voluntarySwitchesOfThisThread()
     {
         rusage usage {};
@@ -50,46 +38,30 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
 
     // The editor's own frames, at 100 per second.
     editor = std::make_unique<ProductEditor> (*processor);
-    testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
+    auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
 
     std::atomic<int> renderedFrames { 0 };
     editor->getDisplay().getPlot().setFrameObserver ([&] (MagnitudePlot&) { ++renderedFrames; });
 
-    std::atomic<bool> stop { false };
     std::atomic<std::size_t> allocations { 0 };
     std::atomic<long> blockedTimes { 0 };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (4, blockSize);
-        juce::MidiBuffer midi;
-        testing_support::ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
-
-        while (! stop)
+    auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
+        [&] (float* const* channels, int numChannels, int numSamples)
         {
-            buffer.clear();
-            left.fill (buffer.getWritePointer (0), blockSize);
-            right.fill (buffer.getWritePointer (1), blockSize);
+            juce::AudioBuffer<float> buffer (channels, numChannels, numSamples);
+            juce::MidiBuffer midi;
+            const auto switchesBefore = voluntarySwitchesOfThisThread();
+            const testing_support::ScopedAllocationCounter counter;
 
             {
-                const auto switchesBefore = voluntarySwitchesOfThisThread();
-                const testing_support::ScopedAllocationCounter counter;
-
-                {
-                    // As the format wrappers do around every processing call.
-                    const juce::ScopedLock sl (processor->getCallbackLock());
-                    processor->processBlock (buffer, midi);
-                }
-
-                allocations += counter.count();
-                blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+                // As the format wrappers do around every processing call.
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                processor->processBlock (buffer, midi);
             }
 
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    });
+            allocations += counter.count();
+            blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+        });
 
     const auto loud = [&]
     {
@@ -104,13 +76,14 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     // Closed while audio still plays.
     editor->getDisplay().getPlot().setFrameObserver (nullptr);
     const bool spectraShown = loud();
+    window.reset();
     editor.reset();
     testing_support::runMessagesUntil ([] { return false; }, std::chrono::milliseconds (100));
 
-    stop = true;
-    audio.join();
+    const int blocks = playback->blocks;
+    playback.reset();
 
-    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GT (blocks, 50);
     EXPECT_TRUE (spectraShown);
     EXPECT_GT (renderedFrames.load(), 10);
     EXPECT_EQ (allocations.load(), 0u);

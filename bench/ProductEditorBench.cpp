@@ -14,7 +14,7 @@
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
-#include "support/ResonantPinkNoise.h"
+#include "support/AudioPlayback.h"
 #include "support/TempFolder.h"
 
 #include "BenchSupport.h"
@@ -63,54 +63,6 @@ namespace
         std::vector<double> ticks;
     };
 
-    // Plays resonant pink noise through the processor at about real time; counts its own CPU.
-    class AudioThread
-    {
-    public:
-        explicit AudioThread (WqxHalcyraAudioProcessor& p) : processor (p)
-        {
-            thread = std::thread ([this] { run(); });
-        }
-
-        ~AudioThread()
-        {
-            stop = true;
-            thread.join();
-        }
-
-        std::atomic<double> cpuSeconds { 0.0 };
-
-    private:
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (4, blockSize);
-            juce::MidiBuffer midi;
-            testing_support::ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
-            const auto period = std::chrono::microseconds ((long long) (1.0e6 * blockSize / rate));
-            auto next = Clock::now();
-
-            while (! stop)
-            {
-                buffer.clear();
-                left.fill (buffer.getWritePointer (0), blockSize);
-                right.fill (buffer.getWritePointer (1), blockSize);
-
-                {
-                    const juce::ScopedLock sl (processor.getCallbackLock());
-                    processor.processBlock (buffer, midi);
-                }
-
-                cpuSeconds = bench_support::threadCpuSeconds();
-                next += period;
-                std::this_thread::sleep_until (next);
-            }
-        }
-
-        WqxHalcyraAudioProcessor& processor;
-        std::atomic<bool> stop { false };
-        std::thread thread;
-    };
-
     // Runs the message loop, blocking between events, until the time is up.
     void runMessagesFor (std::chrono::milliseconds duration)
     {
@@ -133,7 +85,7 @@ namespace
     {
         WqxHalcyraAudioProcessor processor;
         processor.prepareToPlay (rate, blockSize);
-        AudioThread audio (processor);
+        testing_support::AudioPlayback audio (rate, blockSize, 4, testing_support::processorPlayback (processor));
 
         for (auto _ : state)
         {
@@ -170,7 +122,7 @@ namespace
         WqxHalcyraAudioProcessor processor;
         processor.getParamController().setConfigValue ("ui_scale", "scale", juce::String (scale, 2));
         processor.prepareToPlay (rate, blockSize);
-        AudioThread audio (processor);
+        testing_support::AudioPlayback audio (rate, blockSize, 4, testing_support::processorPlayback (processor));
 
         TimedEditor editor (processor);
         editor.stopFrames();

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <thread>
+
+namespace testing_support
+{
+    // Pink noise (white noise through Paul Kellet's economy filter) with a resonance: a
+    // two-pole peak of about +20 dB at the given frequency, so that a balancer has something to
+    // take down. Repeatable from its seed; allocates nothing.
+    class ResonantPinkNoise
+    {
+    public:
+        ResonantPinkNoise (double sampleRate, double resonanceHz = 1000.0, std::uint32_t seed = 1)
+            : state (seed != 0 ? seed : 1)
+        {
+            const double pi = 3.14159265358979323846;
+            const double w = 2.0 * pi * resonanceHz / sampleRate;
+            const double r = 0.995;
+            a1 = -2.0 * r * std::cos (w);
+            a2 = r * r;
+            gain = (1.0 - r) * 1.5;
+        }
+
+        float next() noexcept
+        {
+            const double white = nextWhite();
+            b0 = 0.99765 * b0 + white * 0.0990460;
+            b1 = 0.96300 * b1 + white * 0.2965164;
+            b2 = 0.57000 * b2 + white * 1.0526913;
+            const double pink = (b0 + b1 + b2 + white * 0.1848) * 0.05;
+
+            const double peak = gain * pink - a1 * y1 - a2 * y2;
+            y2 = y1;
+            y1 = peak;
+            return (float) (pink + peak);
+        }
+
+        void fill (float* out, int n) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+                out[i] = next();
+        }
+
+    private:
+        double nextWhite() noexcept
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return (double) state / 4294967295.0 * 2.0 - 1.0;
+        }
+
+        std::uint32_t state;
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0;
+        double a1 = 0.0, a2 = 0.0, gain = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    //==============================================================================
+    // Plays resonant pink noise (a different seed per channel) at about real time on a thread of
+    // its own until destroyed: process gets the buffers of each block, as an audio thread hands
+    // them to a plug-in.
+    class AudioPlayback
+    {
+    public:
+        using Process = std::function<void (float* const* channels, int numChannels, int numSamples)>;
+
+        AudioPlayback (double sampleRate, int blockSize, int numChannels, Process p)
+            : rate (sampleRate), buffer (numChannels, blockSize), process (std::move (p))
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~AudioPlayback()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        std::atomic<int> blocks { 0 };
+        std::atomic<double> cpuSeconds { 0.0 };     // of the playing thread so far
+
+    private:
+        void run()
+        {
+            ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
+            const int n = buffer.getNumSamples();
+            const auto period = std::chrono::microseconds ((long long) (1.0e6 * n / rate));
+            auto next = std::chrono::steady_clock::now();
+
+            while (! stop)
+            {
+                buffer.clear();
+                left.fill (buffer.getWritePointer (0), n);
+
+                if (buffer.getNumChannels() > 1)
+                    right.fill (buffer.getWritePointer (1), n);
+
+                process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
+                ++blocks;
+
+                timespec t {};
+                clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+                cpuSeconds = (double) t.tv_sec + 1e-9 * (double) t.tv_nsec;
+
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        }
+
+        const double rate;
+        juce::AudioBuffer<float> buffer;
+        Process process;
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
+
+    // Playback through a processor's processBlock under its callback lock, as the format
+    // wrappers call it.
+    inline AudioPlayback::Process processorPlayback (juce::AudioProcessor& processor)
+    {
+        return [&processor] (float* const* channels, int numChannels, int numSamples)
+        {
+            juce::AudioBuffer<float> block (channels, numChannels, numSamples);
+            juce::MidiBuffer midi;
+            const juce::ScopedLock sl (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+        };
+    }
+}
