@@ -15,6 +15,11 @@ void DesktopServices::copyTextToClipboard (const juce::String& text)
     juce::SystemClipboard::copyTextToClipboard (text);
 }
 
+juce::String DesktopServices::getTextFromClipboard()
+{
+    return juce::SystemClipboard::getTextFromClipboard();
+}
+
 bool DesktopServices::openLink (const juce::URL& url)
 {
     return url.launchInDefaultBrowser();

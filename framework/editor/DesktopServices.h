@@ -14,6 +14,7 @@ public:
     virtual ~DesktopServices();
 
     virtual void copyTextToClipboard (const juce::String& text);
+    virtual juce::String getTextFromClipboard();
 
     // Opens a link (a web page, a "mailto:" link) with the system's default handler; false when
     // nothing could be launched.

@@ -15,6 +15,10 @@ namespace EditorMenuItems
         pasteState = 6,
         shareState = 7,
         saveAsDefaultState = 8,
-        revertDefaultState = 9
+        revertDefaultState = 9,
+        scale100 = 20,
+        scale125 = 21,
+        scale150 = 22,
+        instanceName = 99
     };
 }

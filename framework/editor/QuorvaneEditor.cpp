@@ -780,22 +780,7 @@ void QuorvaneEditor::rebindSliders()
     }
 }
 
-//==============================================================================
-// What the user does: the menus, the toolbar, the preset box, the keys, the sliders and the
-// overlays' messages.
-
-void QuorvaneEditor::showContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
-void QuorvaneEditor::copyStateToClipboard() {}
-void QuorvaneEditor::pasteState (const juce::String&) {}
-void QuorvaneEditor::pasteStateFromClipboard() {}
 void QuorvaneEditor::updateControlStates() {}
-void QuorvaneEditor::menuItemChosen (int) {}
-void QuorvaneEditor::registerHelpTargets (DynamicHelpOverlay&) {}
-void QuorvaneEditor::sliderValueChanged (juce::Slider*) {}
-void QuorvaneEditor::buttonClicked (juce::Button*) {}
-void QuorvaneEditor::comboBoxChanged (juce::ComboBox*) {}
-bool QuorvaneEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
-void QuorvaneEditor::actionListenerCallback (const juce::String&) {}
 
 void QuorvaneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

@@ -101,6 +101,28 @@ public:
                          int autoCloseMs);
     void closeInfoBanner();
 
+    //==============================================================================
+    // What the user does: menus, toolbar, keys, sliders, the overlays' messages and the state
+    // copy (QuorvaneEditorActions.cpp).
+
+    // The context menu as shown: a copy of menu with the scale items (while showScaleMenu), the
+    // instance's name and the state items added. A derived editor adds its own items first.
+    virtual juce::PopupMenu buildContextMenu (const juce::PopupMenu& menu);
+
+    // The current state as one line of XML, as copied and shared.
+    juce::String getStateText() const;
+
+    // Shows the settings page with the current settings in the dialog window.
+    void openSettingsPage();
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    int getControlParameterIndex (juce::Component& component) override;
+
+    static constexpr juce::uint32 noticeBannerColour = 0xfff4a460;
+    static constexpr int noticeBannerMs = 4000;
+
     float getScale() const noexcept                         { return scale; }
     int getToolbarHeight() const noexcept                   { return toolbarHeight; }
     int getFramesPerSecond() const noexcept                 { return framesPerSecond; }

@@ -115,6 +115,46 @@ void ParamController::setParameterWithUndo (int index, float normalised)
     changeFlags.fetch_or (parameterEdited);
 }
 
+void ParamController::setParametersWithUndo (const std::map<int, float>& normalisedValues)
+{
+    const juce::ScopedLock sl (lock);
+
+    UndoEntry entry;
+    entry.kind = UndoEntry::Kind::multiParameterChange;
+    bool changed = false;
+
+    for (const auto& [index, normalised] : normalisedValues)
+    {
+        if (! params->isValidIndex (index) || ! isUsableValue (normalised))
+            continue;
+
+        auto& p = parameter (index);
+        const float old = p.getNormalisedValue();
+
+        if (old == normalised)
+            continue;
+
+        if ((p.getFlags() & ParameterFlags::NoUndo) == 0)
+            entry.mergeParameterChange (index, old);
+
+        p.setNormalisedValue (normalised, true, ChangeBits::AllChanges);
+        changed = true;
+    }
+
+    if (! changed)
+        return;
+
+    if (undoEnabled && ! entry.parameterValues.empty())
+    {
+        history.push (entry);
+        markHistoryChanged();
+    }
+
+    refreshStatus();
+    currentPresetModified = true;
+    changeFlags.fetch_or (parameterEdited);
+}
+
 void ParamController::beginParameterGesture (int index)
 {
     const juce::ScopedLock sl (lock);

@@ -106,6 +106,10 @@ public:
     // within 50 ms, or refreshes it when the same control was edited within 1000 ms), then set.
     void setParameterWithUndo (int index, float normalised);
 
+    // Several values set as one edit with one undo entry (a pasted state); entries that name no
+    // parameter or are not finite are skipped.
+    void setParametersWithUndo (const std::map<int, float>& normalisedValues);
+
     // A control drag: begin records the value at its start; edits in between record nothing;
     // end drops the entry again when the value is back where it started.
     void beginParameterGesture (int index);

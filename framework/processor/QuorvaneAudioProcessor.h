@@ -190,6 +190,8 @@ public:
     juce::XmlElement& getInstanceProperties() noexcept          { return instanceProperties; }
 
     const juce::String& getVersion() const noexcept             { return version; }
+    // The root element of the state, as the host, the clipboard and share codes carry it.
+    const juce::String& getStateTag() const noexcept            { return stateTag; }
     double getPreparedSampleRate() const noexcept               { return sampleRate.load(); }
     bool wasEditorOpenAtPrepare() const noexcept                { return editorOpenAtPrepare.load(); }
     bool isPrepared() const noexcept                            { return prepared.load(); }

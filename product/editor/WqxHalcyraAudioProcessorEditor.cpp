@@ -224,6 +224,8 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
 
 WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
 {
+    exitFullscreen();
+
     // Frames stop before any member goes; the base would stop them only after.
     timerThread.signalThreadShouldExit();
     timerThread.waitForThreadToExit (-1);
@@ -496,19 +498,6 @@ void WqxHalcyraAudioProcessorEditor::setScale (float newScale)
     }
 }
 
-juce::Point<int> WqxHalcyraAudioProcessorEditor::getDefaultEditorSize() const
-{
-    return { scaled (defaultWidth), scaled (defaultHeight) + toolbarHeight };
-}
-
-void WqxHalcyraAudioProcessorEditor::setEditorSize (int width, int height)
-{
-    const int w = juce::jlimit (scaled (minimumWidth), maximumSize, width);
-    const int h = juce::jlimit (scaled (minimumHeight) + toolbarHeight, maximumSize, height);
-    sized = true;
-    setSize (w, h);
-}
-
 void WqxHalcyraAudioProcessorEditor::setRefreshRate (int)
 {
     framesPerSecond = framesPerSecondAlways;
@@ -583,73 +572,15 @@ void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
 }
 
 //==============================================================================
-// What the user does with the buttons and combos: each writes its parameter.
-
-void WqxHalcyraAudioProcessorEditor::buttonClicked (juce::Button* button)
-{
-    QuorvaneEditor::buttonClicked (button);
-
-    const auto write = [this] (int index, bool on) { quorvaneProcessor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
-    const bool on = button->getToggleState();
-    const int b = selectedBand;
-
-    if (button == &bypassButton)               write (P::bypass, on);
-    else if (button == &soloButton)            write (P::solo, on);
-    else if (button == &deltaButton)           write (P::delta, on);
-    else if (button == &analyserInButton)      write (P::analyserIn, on);
-    else if (button == &analyserOutButton)     write (P::analyserOut, on);
-    else if (button == &evenButton)            write (bandParameter (P::even, b), on);
-    else if (button == &oddButton)             write (bandParameter (P::odd, b), on);
-    else if (button == &widebandButton)
-    {
-        write (bandParameter (P::modulationParam, b), on);
-        layoutBandPanel();
-    }
-    else if (button == &bandOnButton)
-    {
-        write (bandParameter (P::bandBypass, b), ! on);
-        layoutBandPanel();
-    }
-    else if (button == &trimButton)
-    {
-        // The output gain compensates the equal-loudness gain the processor last reported.
-        quorvaneProcessor.setParameterFromEditor (P::outputGain,
-                                                  parameter (P::outputGain).valueToNormalised (-equalLoudnessGainDb));
-    }
-}
+// A combo writes its parameter as one edit.
 
 void WqxHalcyraAudioProcessorEditor::writeChoice (ComboSlider& combo, int parameterIndex)
 {
     const int id = combo.getSelectedId();
 
     if (id > 0)
-        quorvaneProcessor.setParameterFromEditor (parameterIndex, parameter (parameterIndex).valueToNormalised (id - 1));
+        writeParameter (parameterIndex, parameter (parameterIndex).valueToNormalised (id - 1));
 }
-
-void WqxHalcyraAudioProcessorEditor::comboBoxChanged (juce::ComboBox* comboBox)
-{
-    if (comboBox == &shapeCombo)               writeChoice (shapeCombo, bandParameter (P::shape, selectedBand));
-    else if (comboBox == &precisionCombo)      writeChoice (precisionCombo, P::precision);
-    else if (comboBox == &channelModeCombo)    writeChoice (channelModeCombo, P::stereoMode);
-    else if (comboBox == &sidechainCombo)      writeChoice (sidechainCombo, P::sidechain);
-    else
-        QuorvaneEditor::comboBoxChanged (comboBox);
-}
-
-void WqxHalcyraAudioProcessorEditor::handleMoved (BandHandleArea& area, int handleIndex)
-{
-    const auto* handle = area.getHandle (handleIndex);
-
-    if (handle == nullptr)
-        return;
-
-    const int f = bandParameter (P::freq, handleIndex);
-    const int r = bandParameter (P::range, handleIndex);
-    quorvaneProcessor.setParameterFromEditor (f, parameter (f).valueToNormalised (handle->frequency));
-    quorvaneProcessor.setParameterFromEditor (r, parameter (r).valueToNormalised (handle->gain));
-}
-
-void WqxHalcyraAudioProcessorEditor::handleWheelMoved (BandHandleArea&, int, float) {}
 
 //==============================================================================
 void WqxHalcyraAudioProcessorEditor::frameTick()

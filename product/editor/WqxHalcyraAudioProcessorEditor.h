@@ -11,6 +11,7 @@
 #include "product/editor/BandHandleArea.h"
 #include "product/editor/FrequencyMagnitudeDisplay.h"
 
+#include <memory>
 #include <vector>
 
 class WqxHalcyraAudioProcessor;
@@ -64,6 +65,51 @@ public:
     // The default size at the current scale, toolbar strip included; resizes within the limits.
     juce::Point<int> getDefaultEditorSize() const;
     void setEditorSize (int width, int height);
+
+    //==============================================================================
+    // What the user does over the display, the keys, the context menu, the size rules and full
+    // screen (WqxHalcyraAudioProcessorEditorInteraction.cpp). Every edit reaches the host as one
+    // change gesture: a handle drag from its first move to the release, every other edit alone.
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    using QuorvaneEditor::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    juce::PopupMenu buildContextMenu (const juce::PopupMenu& menu) override;
+    void menuItemChosen (int itemId) override;
+    void registerHelpTargets (DynamicHelpOverlay& helpOverlay) override;
+
+    // The default editor size (content at scale 1) kept in the settings; 0 x 0 is the factory's.
+    void saveDefaultEditorSize (int width, int height);
+    void resetEditorSize();
+    bool isFactoryDefaultSize() const;
+
+    // The editor alone on the display that shows it, and back into the host's window.
+    void enterFullscreen();
+    void exitFullscreen();
+    bool isInFullScreen() const noexcept                            { return inFullScreen; }
+    bool isDisplayFrozen() const noexcept                           { return displayFrozen; }
+
+    enum MenuItem : int
+    {
+        fullscreenItem = 10000,
+        exitFullscreenItem = 10001,
+        resetSizeItem = 60000,
+        saveDefaultSizeItem = 60001,
+        revertDefaultSizeItem = 60002,
+        fastAnimationsItem = 61000,
+        highContrastItem = 62000,
+        smoothingRawItem = 90010,
+        smoothingTwelfthItem = 90011,
+        smoothingHumanItem = 90012,
+        equalLoudnessBypassItem = 110000
+    };
 
     //==============================================================================
     int getSelectedBand() const noexcept                            { return selectedBand; }
@@ -167,6 +213,31 @@ private:
     AnalyzerCurveProcessor sidechainCurves;
     std::vector<double> inLevels;
 
+    // Interaction and full screen.
+    // Left in the host's window while the editor is on the desktop (VST and Audio Unit hosts).
+    class FullScreenHelper  : public juce::Component
+    {
+    public:
+        explicit FullScreenHelper (WqxHalcyraAudioProcessorEditor& e) : editor (&e) {}
+        ~FullScreenHelper() override;
+
+        WqxHalcyraAudioProcessorEditor* editor;
+    };
+
+    juce::Point<int> lastMousePos;
+    float dragDistance = 0.0f;
+    bool resizing = false;
+    int resizeMode = 0;                     // 0 width and height, 1 width, 2 height
+    int gestureHandle = -1;                 // the handle whose drag holds the host's gestures
+    juce::Component::SafePointer<juce::Component> savedParent;
+    juce::Rectangle<int> savedBounds;
+    std::unique_ptr<FullScreenHelper> fullScreenHelper;
+
+    // One edit as one host gesture.
+    void writeParameter (int index, float normalised);
+    void writePlain (int index, double plain);
+    void endHandleGesture();
+    bool readSetting (const char* section, const char* key) const;
     int selectedBand = 0;
     bool sized = false;
     bool displayFrozen = false;

@@ -122,6 +122,9 @@ namespace editor_test
         using QuorvaneEditor::nextPresetButton;
         using QuorvaneEditor::presetBox;
         using QuorvaneEditor::bannerCounter;
+        using QuorvaneEditor::windowOverlay;
+        using QuorvaneEditor::showScaleMenu;
+        using QuorvaneEditor::helpOverlay;
     };
 
     // A fresh data folder and the real processor, with the automatic update check off so that

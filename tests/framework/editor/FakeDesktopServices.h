@@ -17,6 +17,7 @@ namespace testing_support
         };
 
         void copyTextToClipboard (const juce::String& text) override   { clipboard = text; ++clipboardWrites; }
+        juce::String getTextFromClipboard() override                   { return clipboard; }
         bool openLink (const juce::URL& url) override                   { openedLinks.push_back (url.toString (true)); return true; }
 
         void showAlert (const juce::String& title, const juce::String& message, const juce::String& button) override
