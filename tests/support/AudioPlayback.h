@@ -86,6 +86,7 @@ namespace testing_support
 
         std::atomic<int> blocks { 0 };
         std::atomic<double> cpuSeconds { 0.0 };     // of the playing thread so far
+        std::atomic<int> lateBlocks { 0 };          // finished after the period they were due in
 
     private:
         void run()
@@ -105,6 +106,14 @@ namespace testing_support
 
                 process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n);
                 ++blocks;
+
+                // A device would have played this block by the end of its period; after a dropout
+                // it starts again from now, so one stall counts once.
+                if (const auto now = std::chrono::steady_clock::now(); now > next + period)
+                {
+                    ++lateBlocks;
+                    next = now - period;
+                }
 
                 timespec t {};
                 clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
