@@ -266,7 +266,7 @@ void MagnitudePlot::layerDataChanged (PlotLayer& layer)
 
     layer.setExtents (e);
     textureDirty = true;
-    openGLContext.triggerRepaint();
+    requestFrame();
 }
 
 void MagnitudePlot::updateGridLines()

@@ -132,6 +132,8 @@ OpenGLPlot::OpenGLPlot()
 
 OpenGLPlot::~OpenGLPlot()
 {
+    cancelPendingUpdate();
+
     // A subclass detaches first, so shutdown runs while every member still exists.
     shutdownOpenGL();
 

@@ -560,7 +560,7 @@ void WqxHalcyraAudioProcessorEditor::updateShapeCombo()
 
 void WqxHalcyraAudioProcessorEditor::repaintPlot()
 {
-    display.getPlot().openGLContext.triggerRepaint();
+    display.getPlot().requestFrame();
 }
 
 void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
@@ -950,20 +950,31 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
 
 void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
 {
-    // The display draws a frame for every hand-over, and a frame costs far more than a tick: the
-    // curves go over when new spectra or responses arrived or the plot's state changed, and in
-    // between only while the levels still fall, at a quarter of the frame rate.
+    // The display draws a frame for every hand-over, and a frame costs far more than a tick.
+    // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
+    // dynamic bands move) arrive nearly every tick: they go over at most every few ticks, which
+    // still moves smoothly. A change of the plot's state goes over at once; in between, the
+    // curves go over only while the levels still fall, at a quarter of the frame rate.
     const bool solo = parameter (P::solo).getBoolValue();
     const bool stateChanged = solo != shownSolo || shownLevels.size() != inputLevels.size()
                                || shownInLevels.size() != inLevels.size();
     ++ticksSinceShown;
+    dataPending = dataPending || newData;
 
-    if (! newData && ! stateChanged)
+    if (! stateChanged)
     {
-        if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        if (dataPending)
+        {
+            if (ticksSinceShown < ticksPerDataFrame)
+                return;
+        }
+        else if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        {
             return;
+        }
     }
 
+    dataPending = false;
     display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr), (float) meanPowerDb (inputLevels, &mainResponseDb));
     const auto& grid = inputCurves.getGrid();
     display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),

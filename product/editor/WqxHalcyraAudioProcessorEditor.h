@@ -253,6 +253,9 @@ private:
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;
+    // New data go over at most every third tick: 33 frames a second.
+    static constexpr int ticksPerDataFrame = 3;
+    bool dataPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };
