@@ -38,6 +38,85 @@ namespace
     }
 }
 
+std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+                                             const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                             float width, float height, float renderingScale,
+                                             int physicalWidth, int physicalHeight)
+{
+    // The rows and columns each region of the line program may touch (analyser spectra below
+    // the higher one's top, the band curve down to 55 % of the height, the main curve between
+    // its extents), in framebuffer pixels down from the top, with a margin for rounding.
+    struct Area
+    {
+        int top, bottom, left, right;
+    };
+
+    const auto rows = [&] (float top, float bottom) -> std::pair<int, int>
+    {
+        return { std::clamp ((int) std::floor (std::max (-1.0f, top) * renderingScale) - 2, 0, physicalHeight),
+                 std::clamp ((int) std::ceil (std::min (height + 1.0f, bottom) * renderingScale) + 2, 0, physicalHeight) };
+    };
+
+    const auto columns = [&] (float left, float right) -> std::pair<int, int>
+    {
+        return { std::clamp ((int) std::floor (std::max (-1.0f, left) * renderingScale) - 2, 0, physicalWidth),
+                 std::clamp ((int) std::ceil (std::min (width + 1.0f, right) * renderingScale) + 2, 0, physicalWidth) };
+    };
+
+    std::vector<Area> areas;
+
+    const auto add = [&] (float top, float bottom, float left, float right)
+    {
+        if (! (top < bottom && left <= right))
+            return;
+
+        const auto [t, b] = rows (top, bottom);
+        const auto [l, r] = columns (left, right);
+
+        if (t < b && l < r)
+            areas.push_back ({ t, b, l, r });
+    };
+
+    add (std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+    add (minY[1], 0.55f * height, minX[1], maxX[1]);
+    add (minY[0], maxY[0], minX[0], maxX[0]);
+
+    std::vector<int> edges;
+
+    for (const auto& a : areas)
+    {
+        edges.push_back (a.top);
+        edges.push_back (a.bottom);
+    }
+
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    // Bands of rows that never overlap, so no pixel is blended twice.
+    std::vector<juce::Rectangle<int>> slabs;
+
+    for (size_t i = 1; i < edges.size(); ++i)
+    {
+        const int top = edges[i - 1];
+        const int bottom = edges[i];
+        int left = physicalWidth, right = 0;
+
+        for (const auto& a : areas)
+        {
+            if (a.top < bottom && a.bottom > top)
+            {
+                left = std::min (left, a.left);
+                right = std::max (right, a.right);
+            }
+        }
+
+        if (left < right)
+            slabs.push_back ({ left, top, right - left, bottom - top });
+    }
+
+    return slabs;
+}
+
 std::uint32_t packPlotPosition (float y) noexcept
 {
     const double p = ((double) y + 200.0) * 512.0 + 0.5;
@@ -443,7 +522,32 @@ void MagnitudePlot::render()
         dataTexture->bind();
         glDisable (GL_CULL_FACE);
         glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
-        fullViewQuad->draw (*lineProgram.attributes);
+        if (crosshairAlpha.getValue() > 0.0)
+        {
+            fullViewQuad->draw (*lineProgram.attributes);
+        }
+        else
+        {
+            // Only pixels inside a layer's region can differ from the background, and the
+            // background is drawn with alpha 0, which leaves the frame as it is. So the quad is
+            // drawn through a scissor per band of rows, each spanning the regions of the layers
+            // that reach those rows.
+            const auto physicalWidth = juce::roundToInt (w * renderingScale);
+            const auto physicalHeight = juce::roundToInt (h * renderingScale);
+            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
+                                          physicalWidth, physicalHeight);
+
+            glEnable (GL_SCISSOR_TEST);
+
+            for (const auto& r : slabs)
+            {
+                glScissor (r.getX(), physicalHeight - r.getBottom(), r.getWidth(), r.getHeight());
+                fullViewQuad->draw (*lineProgram.attributes);
+            }
+
+            glDisable (GL_SCISSOR_TEST);
+        }
+
         dataTexture->unbind();
     }
 

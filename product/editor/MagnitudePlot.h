@@ -14,6 +14,15 @@
 std::uint32_t packPlotPosition (float y) noexcept;
 float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept;
 
+// The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
+// program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
+// highest, first and last column, in view pixels). Outside them every pixel it draws is the
+// background at alpha 0.
+std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+                                             const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                             float width, float height, float renderingScale,
+                                             int physicalWidth, int physicalHeight);
+
 // The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
 // 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
 struct PlotGrid
