@@ -38,7 +38,7 @@ namespace
     }
 }
 
-std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                              const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
                                              float width, float height, float renderingScale,
                                              int physicalWidth, int physicalHeight)
@@ -48,7 +48,7 @@ std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, c
     // its extents), in framebuffer pixels down from the top, with a margin for rounding.
     struct Area
     {
-        int top, bottom, left, right;
+        int top, bottom, left, right, region;
     };
 
     const auto rows = [&] (float top, float bottom) -> std::pair<int, int>
@@ -65,7 +65,7 @@ std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, c
 
     std::vector<Area> areas;
 
-    const auto add = [&] (float top, float bottom, float left, float right)
+    const auto add = [&] (int region, float top, float bottom, float left, float right)
     {
         if (! (top < bottom && left <= right))
             return;
@@ -74,12 +74,12 @@ std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, c
         const auto [l, r] = columns (left, right);
 
         if (t < b && l < r)
-            areas.push_back ({ t, b, l, r });
+            areas.push_back ({ t, b, l, r, region });
     };
 
-    add (std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
-    add (minY[1], 0.55f * height, minX[1], maxX[1]);
-    add (minY[0], maxY[0], minX[0], maxX[0]);
+    add (LineSlab::analyser, std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+    add (LineSlab::band, minY[1], 0.55f * height, minX[1], maxX[1]);
+    add (LineSlab::main, minY[0], maxY[0], minX[0], maxX[0]);
 
     std::vector<int> edges;
 
@@ -93,13 +93,13 @@ std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, c
     edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
 
     // Bands of rows that never overlap, so no pixel is blended twice.
-    std::vector<juce::Rectangle<int>> slabs;
+    std::vector<LineSlab> slabs;
 
     for (size_t i = 1; i < edges.size(); ++i)
     {
         const int top = edges[i - 1];
         const int bottom = edges[i];
-        int left = physicalWidth, right = 0;
+        int left = physicalWidth, right = 0, regions = 0;
 
         for (const auto& a : areas)
         {
@@ -107,11 +107,12 @@ std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, c
             {
                 left = std::min (left, a.left);
                 right = std::max (right, a.right);
+                regions |= a.region;
             }
         }
 
         if (left < right)
-            slabs.push_back ({ left, top, right - left, bottom - top });
+            slabs.push_back ({ { left, top, right - left, bottom - top }, regions });
     }
 
     return slabs;
@@ -469,9 +470,6 @@ void MagnitudePlot::render()
     if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
         && dataTexture != nullptr)
     {
-        lineProgram.program->use();
-        auto& u = *lineProgram.uniforms;
-
         auto mouse = getMouseXYRelative();
         const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
 
@@ -496,42 +494,53 @@ void MagnitudePlot::render()
         const auto m = maskVectors (layers.size() > 1 ? layers[1]->getMargins() : ViewMargins {}, fw, fh);
         const auto accent = colourAccent;
 
-        setUniform (u.resolution, fw, fh);
-        setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
-        setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
-        setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
-        setUniform (u.divideColBelow, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
-        setUniform (u.divideColAbove, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
-        setUniform (u.plotMinY, minY[0], minY[1], minY[2], minY[3]);
-        setUniform (u.plotMaxY, maxY[0], maxY[1], maxY[2], maxY[3]);
-        setUniform (u.plotMinX, minX[0], minX[1], minX[2], minX[3]);
-        setUniform (u.plotMaxX, maxX[0], maxX[1], maxX[2], maxX[3]);
-        setUniform (u.mainLineColour, linear (outline.getRed()), linear (outline.getGreen()), linear (outline.getBlue()),
-                    outline.getFloatAlpha());
-        setUniform (u.mainLineThickness, t0, 10.0f * t0);
-        setUniform (u.fftLineThickness, t1, 3.0f * t1);
-        setUniform (u.spectrumAverage, spectrumAverages[0], spectrumAverages[1]);
-        setUniform (u.lineAlpha, layerAlphas[0].getValue(), layerAlphas[1].getValue(),
-                    layerAlphas[2].getValue(), layerAlphas[3].getValue());
-        setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
-        setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
-        setUniform (u.backgroundColour, backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
-                    backgroundColour.getFloatBlue(), 0.0f);
+        const auto setLineUniforms = [&] (LineUniforms& u)
+        {
+            setUniform (u.resolution, fw, fh);
+            setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
+            setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
+            setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
+            setUniform (u.divideColBelow, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+            setUniform (u.divideColAbove, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+            setUniform (u.plotMinY, minY[0], minY[1], minY[2], minY[3]);
+            setUniform (u.plotMaxY, maxY[0], maxY[1], maxY[2], maxY[3]);
+            setUniform (u.plotMinX, minX[0], minX[1], minX[2], minX[3]);
+            setUniform (u.plotMaxX, maxX[0], maxX[1], maxX[2], maxX[3]);
+            setUniform (u.mainLineColour, linear (outline.getRed()), linear (outline.getGreen()), linear (outline.getBlue()),
+                        outline.getFloatAlpha());
+            setUniform (u.mainLineThickness, t0, 10.0f * t0);
+            setUniform (u.fftLineThickness, t1, 3.0f * t1);
+            setUniform (u.spectrumAverage, spectrumAverages[0], spectrumAverages[1]);
+            setUniform (u.lineAlpha, layerAlphas[0].getValue(), layerAlphas[1].getValue(),
+                        layerAlphas[2].getValue(), layerAlphas[3].getValue());
+            setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
+            setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
+            setUniform (u.backgroundColour, backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
+                        backgroundColour.getFloatBlue(), 0.0f);
+        };
 
         glActiveTexture (GL_TEXTURE0);
         dataTexture->bind();
         glDisable (GL_CULL_FACE);
         glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
+
+        const auto drawWith = [&] (ProgramSet<LineUniforms>& set)
+        {
+            set.program->use();
+            setLineUniforms (*set.uniforms);
+            fullViewQuad->draw (*set.attributes);
+        };
+
         if (crosshairAlpha.getValue() > 0.0)
         {
-            fullViewQuad->draw (*lineProgram.attributes);
+            drawWith (lineProgram);
         }
         else
         {
             // Only pixels inside a layer's region can differ from the background, and the
             // background is drawn with alpha 0, which leaves the frame as it is. So the quad is
-            // drawn through a scissor per band of rows, each spanning the regions of the layers
-            // that reach those rows.
+            // drawn through a scissor per band of rows, each with a build of the program that
+            // holds only the layers reaching those rows.
             const auto physicalWidth = juce::roundToInt (w * renderingScale);
             const auto physicalHeight = juce::roundToInt (h * renderingScale);
             const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
@@ -539,10 +548,11 @@ void MagnitudePlot::render()
 
             glEnable (GL_SCISSOR_TEST);
 
-            for (const auto& r : slabs)
+            for (const auto& slab : slabs)
             {
+                const auto& r = slab.area;
                 glScissor (r.getX(), physicalHeight - r.getBottom(), r.getWidth(), r.getHeight());
-                fullViewQuad->draw (*lineProgram.attributes);
+                drawWith (lineVariant (slab.regions));
             }
 
             glDisable (GL_SCISSOR_TEST);
@@ -578,6 +588,57 @@ void MagnitudePlot::render()
 
     if (moving)
         openGLContext.triggerRepaint();
+}
+
+void MagnitudePlot::createShaders()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    for (auto& v : lineVariants)
+        v.reset();
+
+    lineVariantFailed = {};
+    OpenGLPlot::createShaders();
+}
+
+void MagnitudePlot::shutdown()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    for (auto& v : lineVariants)
+        v.reset();
+
+    OpenGLPlot::shutdown();
+}
+
+OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (int regions)
+{
+    const auto index = (size_t) regions;
+
+    if (regions == LineSlab::all || index >= lineVariants.size() || lineVariantFailed[index])
+        return lineProgram;
+
+    auto& variant = lineVariants[index];
+
+    // Built on first use; one that fails leaves its rows to the whole program.
+    if (variant.program == nullptr)
+    {
+        const auto flag = [regions] (const char* name, int region)
+        {
+            return juce::String ("#define ") + name + ((regions & region) != 0 ? " 1\n" : " 0\n");
+        };
+
+        if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER", LineSlab::analyser)
+                                                         + flag ("WITH_BAND", LineSlab::band)
+                                                         + flag ("WITH_MAIN", LineSlab::main)))
+        {
+            lineVariantFailed[index] = true;
+            variant.reset();
+            return lineProgram;
+        }
+    }
+
+    return variant;
 }
 
 void MagnitudePlot::drawHandle (int index)

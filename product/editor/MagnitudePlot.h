@@ -16,9 +16,23 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
 
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
-// highest, first and last column, in view pixels). Outside them every pixel it draws is the
-// background at alpha 0.
-std::vector<juce::Rectangle<int>> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+// highest, first and last column, in view pixels), each with the regions that reach it.
+// Outside them every pixel it draws is the background at alpha 0.
+struct LineSlab
+{
+    enum Region
+    {
+        analyser = 1,
+        band = 2,
+        main = 4,
+        all = 7
+    };
+
+    juce::Rectangle<int> area;      // framebuffer pixels, down from the top
+    int regions = 0;                // the regions that may reach it
+};
+
+std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                              const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
                                              float width, float height, float renderingScale,
                                              int physicalWidth, int physicalHeight);
@@ -48,6 +62,8 @@ public:
     // Writes the layer's columns into its row of the data image, with its extents.
     void layerDataChanged (PlotLayer& layer) override;
     void render() override;
+    void shutdown() override;
+    void createShaders() override;
     void updateGridLines() override;
 
     void setFastAnimations (bool fast, bool force);
@@ -71,6 +87,8 @@ public:
 
 private:
     void drawHandle (int index);
+    // Rendering thread: the line program built with only the given regions.
+    ProgramSet<LineUniforms>& lineVariant (int regions);
     void updateTargets();
 
     std::array<AnimatedValue, 4> layerAlphas;
@@ -81,6 +99,8 @@ private:
     bool highContrast = false;
     float scale = 1.0f;
 
+    std::array<ProgramSet<LineUniforms>, LineSlab::all> lineVariants;
+    std::array<bool, LineSlab::all> lineVariantFailed {};
     std::vector<float> columnScratch;
     FrameObserver frameObserver;
 

@@ -233,11 +233,13 @@ protected:
 
     juce::CriticalSection plotLock;
 
+    // Rendering thread: builds the resource's program into set; the defines go right after the
+    // fragment stage's first line (its version).
+    template <typename Uniforms>
+    bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set, const juce::String& fragmentDefines = {});
+
 private:
     void handleAsyncUpdate() override                   { openGLContext.triggerRepaint(); }
-
-    template <typename Uniforms>
-    bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set);
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the

@@ -20,6 +20,17 @@ void main()
 #fragment___
 #version 330
 
+// A build may leave out the layers a draw cannot reach; each is in unless defined as 0.
+#ifndef WITH_ANALYSER
+#define WITH_ANALYSER 1
+#endif
+#ifndef WITH_BAND
+#define WITH_BAND 1
+#endif
+#ifndef WITH_MAIN
+#define WITH_MAIN 1
+#endif
+
 uniform vec2 resolution;
 uniform vec4 dataTexResolution;     // columns in use, last row index, texture width, texture height
 uniform vec3 dividePos;             // x pixels of the band region: lower edge, upper edge
@@ -151,6 +162,7 @@ void main()
 
     vec4 result = backgroundColour;
 
+#if WITH_ANALYSER
     // Analyser spectra: filled below their curves, brighter above their mean level.
     bool inAnalyser = P.y > min (plotMinY[2], plotMinY[3])
                       && ((P.x >= plotMinX[2] && P.x <= plotMaxX[2]) || (P.x >= plotMinX[3] && P.x <= plotMaxX[3]));
@@ -183,7 +195,9 @@ void main()
         result = mix (result, colourB, clamp (a2 - a3, 0.0, 1.0));
         result = mix (result, colourA, clamp (a3, 0.0, 1.0));
     }
+#endif
 
+#if WITH_BAND
     // The selected band curve and a glow below it, fading towards the middle of the view.
     bool inBand = P.y > plotMinY[1] && p.y <= 0.55 && P.x >= plotMinX[1] && P.x <= plotMaxX[1];
 
@@ -198,7 +212,9 @@ void main()
         result = mix (result, mainLineColour, clamp (l1 * 0.3 * fade * lineAlpha[0], 0.0, 1.0));
         result = mix (result, mainLineColour, clamp (inside * 0.3 * fade * fade * lineAlpha[0], 0.0, 1.0));
     }
+#endif
 
+#if WITH_MAIN
     // The main filter curve with its glow, tinted outside the band region.
     bool inMain = P.y > plotMinY[0] && P.y < plotMaxY[0] && P.x >= plotMinX[0] && P.x <= plotMaxX[0];
 
@@ -216,6 +232,7 @@ void main()
 
         result = mix (result, curve, clamp (max (line, glow) * lineAlpha[0], 0.0, 1.0));
     }
+#endif
 
     // Fade out over the four outermost columns at each side.
     float edge = (1.0 - ramp (1.0, 4.0, P.x)) + (1.0 - ramp (1.0, 4.0, W - P.x));
