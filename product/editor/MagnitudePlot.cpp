@@ -470,7 +470,8 @@ void MagnitudePlot::render()
     if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
         && dataTexture != nullptr)
     {
-        auto mouse = getMouseXYRelative();
+        // The window system is asked only while the crosshair shows.
+        auto mouse = crosshairAlpha.getValue() > 0.0 ? getMouseXYRelative() : juce::Point<int>();
         const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
 
         if (grabbed >= 0)

@@ -597,11 +597,18 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     display.setNyquist ((float) productProcessor.getPreparedSampleRate() * 0.5f);
     fullScreenButton.setToggleState (inFullScreen, juce::dontSendNotification);
 
+    // Asking the window system for the mouse waits for it, and it may be busy showing a frame:
+    // the position matters only while the mouse is held on the plot (the read-outs).
+    if (plot.isMouseHeld())
     {
-        const auto mouse = getMouseXYRelative();
+        mouseInEditor = getMouseXYRelative();
         const auto d = display.getBounds();
         mouseInPlot = juce::Rectangle<int> (d.getX(), d.getY(), d.getWidth(), juce::jmax (0, d.getHeight() - scaled (140)))
-                          .contains (mouse);
+                          .contains (mouseInEditor);
+    }
+    else
+    {
+        mouseInPlot = false;
     }
 
     applyParameterMarks();
@@ -815,7 +822,7 @@ void WqxHalcyraAudioProcessorEditor::applyParameterMarks()
 void WqxHalcyraAudioProcessorEditor::updateReadouts()
 {
     auto& plot = display.getPlot();
-    const auto mouse = display.getMouseXYRelative().toFloat();
+    const auto mouse = display.getLocalPoint (this, mouseInEditor).toFloat();
     const float h = (float) display.getHeight();
 
     const bool shown = plot.isMouseHeld() && mouseInPlot && handleArea.findGrabbedHandle() < 0;

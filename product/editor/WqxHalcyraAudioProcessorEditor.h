@@ -243,6 +243,7 @@ private:
     bool displayFrozen = false;
     bool inFullScreen = false;
     bool mouseInPlot = false;
+    juce::Point<int> mouseInEditor;     // as of the last tick with the mouse held
     double equalLoudnessGainDb = 0.0;       // the processor's last report
     bool curvesReceived = false;            // band curves have arrived at least once
     BandCurves curves;
