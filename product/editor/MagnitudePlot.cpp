@@ -41,7 +41,8 @@ namespace
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                              const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
                                              float width, float height, float renderingScale,
-                                             int physicalWidth, int physicalHeight)
+                                             int physicalWidth, int physicalHeight,
+                                             bool analyserInShown, bool analyserOutShown)
 {
     // The rows and columns each region of the line program may touch (analyser spectra below
     // the higher one's top, the band curve down to 55 % of the height, the main curve between
@@ -77,7 +78,10 @@ std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::ar
             areas.push_back ({ t, b, l, r, region });
     };
 
-    add (LineSlab::analyser, std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+    if (analyserInShown || analyserOutShown)
+        add ((analyserInShown ? LineSlab::analyserIn : 0) | (analyserOutShown ? LineSlab::analyserOut : 0),
+             std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+
     add (LineSlab::band, minY[1], 0.55f * height, minX[1], maxX[1]);
     add (LineSlab::main, minY[0], maxY[0], minX[0], maxX[0]);
 
@@ -545,7 +549,8 @@ void MagnitudePlot::render()
             const auto physicalWidth = juce::roundToInt (w * renderingScale);
             const auto physicalHeight = juce::roundToInt (h * renderingScale);
             const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
-                                          physicalWidth, physicalHeight);
+                                          physicalWidth, physicalHeight,
+                                          layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
 
             glEnable (GL_SCISSOR_TEST);
 
@@ -629,7 +634,8 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
             return juce::String ("#define ") + name + ((regions & region) != 0 ? " 1\n" : " 0\n");
         };
 
-        if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER", LineSlab::analyser)
+        if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER_IN", LineSlab::analyserIn)
+                                                         + flag ("WITH_ANALYSER_OUT", LineSlab::analyserOut)
                                                          + flag ("WITH_BAND", LineSlab::band)
                                                          + flag ("WITH_MAIN", LineSlab::main)))
         {

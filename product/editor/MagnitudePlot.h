@@ -16,16 +16,18 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
 
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
-// highest, first and last column, in view pixels), each with the regions that reach it.
-// Outside them every pixel it draws is the background at alpha 0.
+// highest, first and last column, in view pixels), each with the regions that reach it. An
+// analyser spectrum not shown (alpha 0) reaches none. Outside them every pixel it draws is the
+// background at alpha 0.
 struct LineSlab
 {
     enum Region
     {
-        analyser = 1,
+        analyserIn = 1,
         band = 2,
         main = 4,
-        all = 7
+        analyserOut = 8,
+        all = 15
     };
 
     juce::Rectangle<int> area;      // framebuffer pixels, down from the top
@@ -35,7 +37,8 @@ struct LineSlab
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                              const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
                                              float width, float height, float renderingScale,
-                                             int physicalWidth, int physicalHeight);
+                                             int physicalWidth, int physicalHeight,
+                                             bool analyserInShown = true, bool analyserOutShown = true);
 
 // The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
 // 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
