@@ -33,4 +33,17 @@ namespace platform
     // Whether the top-level window holding this native window (a plug-in editor's window sits
     // inside the host's) is the one the user works in now. Systems that cannot tell say true.
     bool isWindowInForeground (void* nativeWindowHandle);
+
+    // Who owns the window the user works in now.
+    enum class ForegroundOwner
+    {
+        none,           // no foreground window, or the system cannot tell
+        thisProcess,
+        otherProcess
+    };
+
+    // On X11 the answer comes through the given connection to the X server (a Display*); other
+    // systems ignore it. Without a connection, or without a window manager that names the active
+    // window and its process, the answer is none.
+    ForegroundOwner foregroundWindowOwner (void* xDisplay);
 }

@@ -1,6 +1,7 @@
-#include "framework/editor/DesktopServices.h"
+// The X server connection the framework already holds is the one to ask about the active window.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "platform/Platform.h"
+#include "framework/editor/DesktopServices.h"
 
 namespace
 {
@@ -39,6 +40,18 @@ bool DesktopServices::isWindowActive (const juce::Component& component)
 {
     auto* peer = component.getPeer();
     return peer != nullptr && platform::isWindowInForeground (peer->getNativeHandle());
+}
+
+platform::ForegroundOwner DesktopServices::getForegroundOwner()
+{
+    void* xDisplay = nullptr;
+
+   #if JUCE_LINUX || JUCE_BSD
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        xDisplay = windowSystem->getDisplay();
+   #endif
+
+    return platform::foregroundWindowOwner (xDisplay);
 }
 
 juce::Point<int> DesktopServices::getMouseScreenPosition()

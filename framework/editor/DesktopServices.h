@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the editor's overlays ask of the desktop beyond drawing themselves: the clipboard, links
@@ -26,6 +28,10 @@ public:
     // Whether the top-level window that holds the component is the active one (the host is in
     // front and none of its other windows has the focus).
     virtual bool isWindowActive (const juce::Component& component);
+
+    // Who owns the window the user works in now: no window, this process (the host or this
+    // plug-in) or another application.
+    virtual platform::ForegroundOwner getForegroundOwner();
 
     virtual juce::Point<int> getMouseScreenPosition();
     virtual bool isMouseButtonDown();

@@ -1,6 +1,7 @@
 #include "framework/editor/StateText.h"
 
 #include "framework/processor/ParamController.h"
+#include "framework/processor/SettingsFiles.h"
 
 #include <cmath>
 
@@ -49,10 +50,11 @@ std::optional<StateText::Pasted> StateText::read (const juce::String& text, cons
     if (! trimmed.endsWithChar ('>'))
         return std::nullopt;
 
-    juce::XmlDocument document (trimmed);
-    const auto element = document.getDocumentElement();
+    // The settings files' reader: besides declarations it refuses malformed references, deep
+    // nesting (the XML reader recurses per level) and text that is not UTF-8.
+    const auto element = parseSettingsText (trimmed);
 
-    if (element == nullptr || document.getLastParseError().isNotEmpty() || element->getTagName() != tag)
+    if (element == nullptr || element->getTagName() != tag)
         return std::nullopt;
 
     Pasted pasted;

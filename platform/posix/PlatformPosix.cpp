@@ -9,6 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if VELUNOR_PLATFORM_X11
+ #include <X11/Xatom.h>
+ #include <X11/Xlib.h>
+#endif
+
 namespace platform
 {
     namespace
@@ -92,4 +97,87 @@ namespace platform
         // Window managers differ too much to ask; the caller's features stay available.
         return true;
     }
+
+   #if VELUNOR_PLATFORM_X11
+    namespace
+    {
+        int trappedErrors = 0;
+
+        int trapError (Display*, XErrorEvent*)
+        {
+            ++trappedErrors;
+            return 0;
+        }
+
+        // One 32-bit property item of a window (X hands them over as long); false when the window
+        // has no such property or has gone in the meantime.
+        bool readCardinalProperty (Display* display, Window window, Atom property, Atom type, unsigned long& value)
+        {
+            Atom actualType = None;
+            int actualFormat = 0;
+            unsigned long items = 0, bytesLeft = 0;
+            unsigned char* data = nullptr;
+
+            const bool read = XGetWindowProperty (display, window, property, 0, 1, False, type, &actualType,
+                                                  &actualFormat, &items, &bytesLeft, &data) == Success
+                           && actualType == type && actualFormat == 32 && items == 1 && data != nullptr;
+
+            if (read)
+                value = *reinterpret_cast<unsigned long*> (data);
+
+            if (data != nullptr)
+                XFree (data);
+
+            return read;
+        }
+    }
+
+    ForegroundOwner foregroundWindowOwner (void* xDisplay)
+    {
+        auto* display = static_cast<Display*> (xDisplay);
+
+        if (display == nullptr)
+            return ForegroundOwner::none;
+
+        XLockDisplay (display);
+
+        // The active window can close between the two questions; the default error handler would
+        // end the host for that, so errors are caught while asking.
+        XSync (display, False);
+        trappedErrors = 0;
+        const auto previousHandler = XSetErrorHandler (trapError);
+
+        auto owner = ForegroundOwner::none;
+
+        // Only a window manager following the desktop conventions names these; without one the
+        // atoms need not exist and are not made here.
+        const Atom activeWindow = XInternAtom (display, "_NET_ACTIVE_WINDOW", True);
+        const Atom windowPid = XInternAtom (display, "_NET_WM_PID", True);
+        unsigned long active = 0, pid = 0;
+
+        if (activeWindow != None && windowPid != None
+             && readCardinalProperty (display, DefaultRootWindow (display), activeWindow, XA_WINDOW, active)
+             && active != None)
+        {
+            // An active window that does not name its process cannot be told apart.
+            if (readCardinalProperty (display, static_cast<Window> (active), windowPid, XA_CARDINAL, pid))
+                owner = static_cast<pid_t> (pid) == getpid() ? ForegroundOwner::thisProcess
+                                                             : ForegroundOwner::otherProcess;
+        }
+
+        XSync (display, False);
+        XSetErrorHandler (previousHandler);
+
+        if (trappedErrors > 0)
+            owner = ForegroundOwner::none;
+
+        XUnlockDisplay (display);
+        return owner;
+    }
+   #else
+    ForegroundOwner foregroundWindowOwner (void*)
+    {
+        return ForegroundOwner::none;
+    }
+   #endif
 }

@@ -87,4 +87,16 @@ namespace platform
 
         return GetAncestor (static_cast<HWND> (nativeWindowHandle), GA_ROOT) == GetAncestor (foreground, GA_ROOT);
     }
+
+    ForegroundOwner foregroundWindowOwner (void*)
+    {
+        const HWND foreground = GetForegroundWindow();
+
+        if (foreground == nullptr)
+            return ForegroundOwner::none;
+
+        DWORD processId = 0;
+        GetWindowThreadProcessId (foreground, &processId);
+        return processId == GetCurrentProcessId() ? ForegroundOwner::thisProcess : ForegroundOwner::otherProcess;
+    }
 }

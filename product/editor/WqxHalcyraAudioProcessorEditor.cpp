@@ -589,6 +589,8 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     const juce::Component::SafePointer<WqxHalcyraAudioProcessorEditor> alive (this);
     auto& plot = display.getPlot();
 
+    keepFullScreen();
+
     plot.setFastAnimations (readSwitch (*paramController, "animations", "fast"), false);
     plot.setHighContrast (readSwitch (*paramController, "highcontrast", "active"), false);
 

@@ -94,6 +94,9 @@ public:
     void enterFullscreen();
     void exitFullscreen();
     bool isInFullScreen() const noexcept                            { return inFullScreen; }
+    // Another application came to the front during full screen: the editor goes out of full
+    // screen and back in once this process is in front again (the tick does it).
+    bool isFullScreenReentryPending() const noexcept                { return reenterFullScreen; }
     bool isDisplayFrozen() const noexcept                           { return displayFrozen; }
 
     enum MenuItem : int
@@ -238,10 +241,14 @@ private:
     void writePlain (int index, double plain);
     void endHandleGesture();
     bool readSetting (const char* section, const char* key) const;
+    // Each tick: the size kept to the display, full screen entered again after a switch of
+    // application.
+    void keepFullScreen();
     int selectedBand = 0;
     bool sized = false;
     bool displayFrozen = false;
     bool inFullScreen = false;
+    bool reenterFullScreen = false;
     bool mouseInPlot = false;
     juce::Point<int> mouseInEditor;     // as of the last tick with the mouse held
     double equalLoudnessGainDb = 0.0;       // the processor's last report

@@ -1,5 +1,6 @@
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
 
+#include "framework/editor/DesktopServices.h"
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
@@ -42,6 +43,7 @@ WqxHalcyraAudioProcessorEditor::FullScreenHelper::~FullScreenHelper()
         e->savedParent->addChildComponent (e);
 
     e->inFullScreen = false;
+    e->reenterFullScreen = false;
 }
 
 //==============================================================================
@@ -607,6 +609,37 @@ void WqxHalcyraAudioProcessorEditor::exitFullscreen()
     resizeHandle.setVisible (true);
     setWantsKeyboardFocus (false);
     inFullScreen = false;
+
+    // Out of full screen by the user's or the host's hand: nothing to go back into.
+    reenterFullScreen = false;
+}
+
+void WqxHalcyraAudioProcessorEditor::keepFullScreen()
+{
+    // Leaving full screen also drops a pending re-entry, so there is nothing to do outside it.
+    if (! inFullScreen)
+        return;
+
+    const auto* shown = juce::Desktop::getInstance().getDisplays()
+                            .getDisplayForRect (getTopLevelComponent()->getScreenBounds());
+
+    if (shown != nullptr && getBounds() != shown->totalArea)
+        setBounds (getX(), getY(), shown->totalArea.getWidth(), shown->totalArea.getHeight());
+
+    using Owner = platform::ForegroundOwner;
+    const auto owner = DesktopServices::get().getForegroundOwner();
+
+    // A window of another application can come to lie over the kiosk window; going out and back
+    // in brings the editor to the front again.
+    if (reenterFullScreen && owner != Owner::otherProcess)
+    {
+        reenterFullScreen = false;
+        exitFullscreen();
+        enterFullscreen();
+    }
+
+    if (owner == Owner::otherProcess)
+        reenterFullScreen = true;
 }
 
 //==============================================================================

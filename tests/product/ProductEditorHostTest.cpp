@@ -123,7 +123,7 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
 
         // The second time the editor closes while the audio keeps playing to the end.
         instance->editorBeingDeleted (editor.get());
-        editor.reset();
+        closeEditor (editor);
         runMessagesFor (100ms);
     }
 

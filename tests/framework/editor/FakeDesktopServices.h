@@ -26,6 +26,7 @@ namespace testing_support
         }
 
         bool isWindowActive (const juce::Component&) override          { return windowActive; }
+        platform::ForegroundOwner getForegroundOwner() override         { return foregroundOwner; }
         juce::Point<int> getMouseScreenPosition() override              { return mouse; }
         bool isMouseButtonDown() override                               { return buttonDown; }
         int getMouseClickCount() override                               { return clicks; }
@@ -38,6 +39,7 @@ namespace testing_support
         std::vector<Alert> alerts;
 
         bool windowActive = true;
+        platform::ForegroundOwner foregroundOwner = platform::ForegroundOwner::thisProcess;
         juce::Point<int> mouse { -1000, -1000 };
         bool buttonDown = false;
         int clicks = 0;

@@ -234,9 +234,9 @@ TEST (InfoBannerTest, AutoCloseTimerClosesOnceAndZeroKeepsTheBanner)
     EXPECT_TRUE (banner.isTimerRunning());
     EXPECT_EQ (banner.getTimerInterval(), 300);
 
-    const auto start = std::chrono::steady_clock::now();
+    // No lower bound on the time: JUCE's timer thread counts a new timer's first period from its
+    // own last wake, so the first call can come early.
     ASSERT_TRUE (testing_support::runMessagesUntil ([&editor] { return editor.closeRequests > 0; }));
-    EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (250));
     EXPECT_FALSE (banner.isTimerRunning());
 
     // It runs once.

@@ -89,6 +89,8 @@ TEST_F (StateTextTest, PastedValuesFormOneUndoStep)
 
 TEST_F (StateTextTest, HostileTextIsRefusedOrOnlyClamped)
 {
+    // The reader recurses once per level: twenty thousand levels fit in the length cap.
+    const auto deep = "<WQXVelunor>" + juce::String::repeatedString ("<a>", 20000) + "<a/>";
     const juce::String huge = "<WQXVelunor freq=\"100\" pad=\"" + juce::String::repeatedString ("x", StateText::maxPastedLength) + "\"/>";
 
     const struct
@@ -102,6 +104,8 @@ TEST_F (StateTextTest, HostileTextIsRefusedOrOnlyClamped)
         { "billion laughs",           billionLaughs(),                                             false, 0, 0.0 },
         { "entity without DTD use",   "<!ENTITY x \"y\"><WQXVelunor freq=\"100\"/>",               false, 0, 0.0 },
         { "huge text",                huge,                                                        false, 0, 0.0 },
+        { "deep nesting",             deep,                                                        false, 0, 0.0 },
+        { "malformed reference",      "<WQXVelunor freq=\"&#xFFFFFFFFF;\" range=\"1\"/>",           false, 0, 0.0 },
         { "wrong root",               "<Other freq=\"100\"/>",                                     false, 0, 0.0 },
         { "root in other case",       "<wqxvelunor freq=\"100\"/>",                                false, 0, 0.0 },
         { "not XML",                  "hello freq=100",                                            false, 0, 0.0 },

@@ -1,6 +1,7 @@
 #include "ProductEditorSupport.h"
 
 #include "framework/editor/DynamicHelpOverlay.h"
+#include "framework/editor/FakeDesktopServices.h"
 #include "support/MenuRows.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
@@ -453,6 +454,82 @@ TEST_F (InteractionTest, FullScreenInARealWindowRestoresSizeAndScale)
     editor->buttonClicked (&control<juce::Button> ("fullScreenButton"));
     EXPECT_FALSE (editor->isInFullScreen());
     EXPECT_EQ (editor->getBounds(), before);
+}
+
+TEST_F (InteractionTest, TheTickKeepsFullScreenOnTheDisplayAndEntersItAgainWhenTheUserComesBack)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    using Owner = platform::ForegroundOwner;
+    testing_support::FakeDesktopServices desktop;
+    testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
+
+    // The widths the editor takes: going out of full screen and in again shows as its own width,
+    // then the display's.
+    struct Widths : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override
+        {
+            if (wasResized)
+                seen.push_back (c.getWidth());
+        }
+
+        std::vector<int> seen;
+    } widths;
+    editor->addComponentListener (&widths);
+
+    // Outside full screen the tick leaves the editor alone, whoever is in front.
+    const auto before = editor->getBounds();
+
+    for (const auto owner : { Owner::otherProcess, Owner::none, Owner::thisProcess })
+    {
+        desktop.foregroundOwner = owner;
+        editor->tick (2);
+    }
+
+    EXPECT_FALSE (editor->isInFullScreen());
+    EXPECT_FALSE (editor->isFullScreenReentryPending());
+    EXPECT_EQ (editor->getBounds(), before);
+    EXPECT_TRUE (widths.seen.empty());
+
+    editor->enterFullscreen();
+    ASSERT_TRUE (editor->isInFullScreen());
+
+    // Whatever resizes the window in full screen, the next tick sizes it to the display again.
+    editor->setBounds (editor->getX(), editor->getY(), 900, 500);
+    editor->tick (1);
+    EXPECT_EQ (size(), juce::Rectangle<int> (1920, 1080));
+
+    // Back from another application, with this process or no window in front: out and in once.
+    for (const auto back : { Owner::thisProcess, Owner::none })
+    {
+        desktop.foregroundOwner = Owner::otherProcess;
+        widths.seen.clear();
+        editor->tick (3);
+        EXPECT_TRUE (editor->isFullScreenReentryPending());
+        EXPECT_TRUE (widths.seen.empty());
+
+        desktop.foregroundOwner = back;
+        editor->tick (3);
+        EXPECT_FALSE (editor->isFullScreenReentryPending());
+        EXPECT_EQ (widths.seen, (std::vector<int> { before.getWidth(), 1920 }));
+        EXPECT_TRUE (editor->isInFullScreen());
+        EXPECT_TRUE (editor->isOnDesktop());
+        EXPECT_EQ (size(), juce::Rectangle<int> (1920, 1080));
+    }
+
+    // Leaving full screen while another application is in front does not bring it back later.
+    desktop.foregroundOwner = Owner::otherProcess;
+    editor->tick (1);
+    editor->exitFullscreen();
+    EXPECT_FALSE (editor->isFullScreenReentryPending());
+    desktop.foregroundOwner = Owner::thisProcess;
+    editor->tick (2);
+    EXPECT_FALSE (editor->isInFullScreen());
+    EXPECT_EQ (editor->getBounds(), before);
+
+    editor->removeComponentListener (&widths);
 }
 
 TEST_F (InteractionTest, ButtonsAndCombosWriteTheirParametersAsGestures)

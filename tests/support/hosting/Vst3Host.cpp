@@ -1,5 +1,7 @@
 #include "support/hosting/Vst3Host.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <dlfcn.h>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor",
@@ -221,5 +223,21 @@ namespace testing_support
 
         return written == (Steinberg::int32) state.getSize()
             && component->setState (stream) == Steinberg::kResultOk;
+    }
+
+    void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        if (editor != nullptr)
+        {
+            for (auto* child : editor->getChildren())
+                if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+                    embedding->removeClient();
+
+            deliverPostedMessages();
+        }
+       #endif
+
+        editor.reset();
     }
 }

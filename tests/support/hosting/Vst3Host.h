@@ -49,6 +49,14 @@ namespace testing_support
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vst3Host)
     };
 
+    // Closes an editor window made by a loaded instance (createEditorIfNeeded). On X11, JUCE 7.0.5's
+    // embedding of the plug-in's window answers each configure event of that window with a posted
+    // message that holds a plain pointer to the embedding; a window deleted while such a message
+    // waits leaves it to run on freed memory, and the host crashes. So the embedding lets go of the
+    // plug-in's window first, which ends those events, and the messages already posted run while
+    // the window still exists. Runs the message loop.
+    void closeEditor (std::unique_ptr<juce::AudioProcessorEditor>& editor);
+
     // The plug-in component's own state stream (getState/setState of its IComponent), without the
     // host-side wrapping that AudioPluginInstance::getStateInformation adds.
     juce::MemoryBlock getComponentState (juce::AudioPluginInstance& instance);

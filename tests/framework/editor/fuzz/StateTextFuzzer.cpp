@@ -1,0 +1,75 @@
+#include "framework/editor/StateText.h"
+#include "framework/processor/ParamController.h"
+#include "framework/processor/SettingsFiles.h"
+#include "platform/Platform.h"
+#include "product/dsp/WqxHalcyraAudioProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+// Feeds arbitrary text to the reader of pasted states, as a share code or the clipboard brings
+// it. Besides crashes, hangs and sanitizer reports, it fails when an accepted paste carries a
+// value that is not finite, lies outside its parameter's range or names no parameter.
+namespace
+{
+    juce::File dataFolder;
+
+    void removeDataFolder()
+    {
+        dataFolder.deleteRecursively();
+    }
+
+    [[noreturn]] void failWith (const char* message)
+    {
+        std::fputs (message, stderr);
+        std::fputs ("\n", stderr);
+        std::abort();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    // The processor writes its settings: never into the real per-user folder.
+    dataFolder = juce::File::createTempFile ("velunor-fuzz");
+    dataFolder.createDirectory();
+    setenv (platform::dataFolderOverrideVariable, dataFolder.getFullPathName().toRawUTF8(), 1);
+    std::atexit (removeDataFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static auto* processor = new WqxHalcyraAudioProcessor();   // lives for the whole run
+    auto& controller = processor->getParamController();
+
+    // The clipboard hands over text. JUCE's strings assume well-formed UTF-8 (made from anything
+    // else they can lose their terminator), so only such text is a paste.
+    const auto* bytes = reinterpret_cast<const char*> (data);
+
+    if (! isWellFormedUtf8 (bytes, size))
+        return 0;
+
+    const auto text = juce::String::fromUTF8 (bytes, static_cast<int> (size));
+    const auto pasted = StateText::read (text, processor->getStateTag(), controller);
+
+    if (! pasted.has_value())
+        return 0;
+
+    if (pasted->values.empty())
+        failWith ("an accepted paste names no parameter");
+
+    for (const auto& [index, value] : pasted->values)
+    {
+        if (index < 0 || index >= controller.getNumParameters())
+            failWith ("an accepted paste names a parameter that does not exist");
+
+        if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+            failWith ("an accepted paste carries a value outside its parameter's range");
+    }
+
+    return 0;
+}
