@@ -39,10 +39,10 @@ namespace
 }
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
-                                             const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                             float width, float height, float renderingScale,
-                                             int physicalWidth, int physicalHeight,
-                                             bool analyserInShown, bool analyserOutShown)
+                                 const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                 float width, float height, float renderingScale,
+                                 int physicalWidth, int physicalHeight,
+                                 bool analyserInShown, bool analyserOutShown)
 {
     // The rows and columns each region of the line program may touch (analyser spectra below
     // the higher one's top, the band curve down to 55 % of the height, the main curve between

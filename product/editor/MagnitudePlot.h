@@ -35,10 +35,10 @@ struct LineSlab
 };
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
-                                             const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                             float width, float height, float renderingScale,
-                                             int physicalWidth, int physicalHeight,
-                                             bool analyserInShown = true, bool analyserOutShown = true);
+                                 const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                 float width, float height, float renderingScale,
+                                 int physicalWidth, int physicalHeight,
+                                 bool analyserInShown = true, bool analyserOutShown = true);
 
 // The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
 // 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
@@ -53,8 +53,8 @@ PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, fl
 //==============================================================================
 // The analyser display's plot. Its four layers (main filter curve, selected band's curve,
 // analyser in and out) travel to the GPU as the rows of a 1024 × 4 data texture; each frame
-// draws three passes: the grid, the curves and spectra per pixel over one full-view quad, then
-// one sprite per band handle. Fades and glows follow their targets over a few frames, and the
+// draws three passes: the grid, the curves and spectra per pixel over one full-view quad (shaded
+// only in the bands of rows its layers reach), then one sprite per band handle. Fades and glows follow their targets over a few frames, and the
 // plot asks for further frames only while one of them still moves.
 class MagnitudePlot  : public OpenGLPlot
 {
