@@ -150,9 +150,18 @@ namespace
 
         for (auto _ : state)
         {
-            // The request for the next spectrum, and time for the audio thread to serve it.
+            // The request for the next spectrum, and time for the audio thread to serve it. The
+            // editor hands new curves over at most every third tick, so two ticks go first (with
+            // any frame they draw).
             state.PauseTiming();
-            editor.frameTick();
+
+            for (int i = 0; i < 2; ++i)
+            {
+                const int drawn = frames;
+                editor.frameTick();
+                testing_support::runMessagesUntil ([&] { return frames > drawn; }, std::chrono::milliseconds (60));
+            }
+
             std::this_thread::sleep_for (std::chrono::milliseconds (25));
             state.ResumeTiming();
 

@@ -38,6 +38,90 @@ namespace
     }
 }
 
+std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+                                 const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                 float width, float height, float renderingScale,
+                                 int physicalWidth, int physicalHeight,
+                                 bool analyserInShown, bool analyserOutShown)
+{
+    // The rows and columns each region of the line program may touch (analyser spectra below
+    // the higher one's top, the band curve down to 55 % of the height, the main curve between
+    // its extents), in framebuffer pixels down from the top, with a margin for rounding.
+    struct Area
+    {
+        int top, bottom, left, right, region;
+    };
+
+    const auto rows = [&] (float top, float bottom) -> std::pair<int, int>
+    {
+        return { std::clamp ((int) std::floor (std::max (-1.0f, top) * renderingScale) - 2, 0, physicalHeight),
+                 std::clamp ((int) std::ceil (std::min (height + 1.0f, bottom) * renderingScale) + 2, 0, physicalHeight) };
+    };
+
+    const auto columns = [&] (float left, float right) -> std::pair<int, int>
+    {
+        return { std::clamp ((int) std::floor (std::max (-1.0f, left) * renderingScale) - 2, 0, physicalWidth),
+                 std::clamp ((int) std::ceil (std::min (width + 1.0f, right) * renderingScale) + 2, 0, physicalWidth) };
+    };
+
+    std::vector<Area> areas;
+
+    const auto add = [&] (int region, float top, float bottom, float left, float right)
+    {
+        if (! (top < bottom && left <= right))
+            return;
+
+        const auto [t, b] = rows (top, bottom);
+        const auto [l, r] = columns (left, right);
+
+        if (t < b && l < r)
+            areas.push_back ({ t, b, l, r, region });
+    };
+
+    if (analyserInShown || analyserOutShown)
+        add ((analyserInShown ? LineSlab::analyserIn : 0) | (analyserOutShown ? LineSlab::analyserOut : 0),
+             std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+
+    add (LineSlab::band, minY[1], 0.55f * height, minX[1], maxX[1]);
+    add (LineSlab::main, minY[0], maxY[0], minX[0], maxX[0]);
+
+    std::vector<int> edges;
+
+    for (const auto& a : areas)
+    {
+        edges.push_back (a.top);
+        edges.push_back (a.bottom);
+    }
+
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    // Bands of rows that never overlap, so no pixel is blended twice.
+    std::vector<LineSlab> slabs;
+
+    for (size_t i = 1; i < edges.size(); ++i)
+    {
+        const int top = edges[i - 1];
+        const int bottom = edges[i];
+        int left = physicalWidth, right = 0, regions = 0;
+
+        for (const auto& a : areas)
+        {
+            if (a.top < bottom && a.bottom > top)
+            {
+                left = std::min (left, a.left);
+                right = std::max (right, a.right);
+                regions |= a.region;
+            }
+        }
+
+        if (left < right)
+            slabs.push_back ({ { left, top, right - left, bottom - top }, regions });
+    }
+
+    return slabs;
+}
+
 std::uint32_t packPlotPosition (float y) noexcept
 {
     const double p = ((double) y + 200.0) * 512.0 + 0.5;
@@ -266,7 +350,7 @@ void MagnitudePlot::layerDataChanged (PlotLayer& layer)
 
     layer.setExtents (e);
     textureDirty = true;
-    openGLContext.triggerRepaint();
+    requestFrame();
 }
 
 void MagnitudePlot::updateGridLines()
@@ -390,10 +474,8 @@ void MagnitudePlot::render()
     if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
         && dataTexture != nullptr)
     {
-        lineProgram.program->use();
-        auto& u = *lineProgram.uniforms;
-
-        auto mouse = getMouseXYRelative();
+        // The window system is asked only while the crosshair shows.
+        auto mouse = crosshairAlpha.getValue() > 0.0 ? getMouseXYRelative() : juce::Point<int>();
         const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
 
         if (grabbed >= 0)
@@ -417,33 +499,71 @@ void MagnitudePlot::render()
         const auto m = maskVectors (layers.size() > 1 ? layers[1]->getMargins() : ViewMargins {}, fw, fh);
         const auto accent = colourAccent;
 
-        setUniform (u.resolution, fw, fh);
-        setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
-        setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
-        setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
-        setUniform (u.divideColBelow, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
-        setUniform (u.divideColAbove, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
-        setUniform (u.plotMinY, minY[0], minY[1], minY[2], minY[3]);
-        setUniform (u.plotMaxY, maxY[0], maxY[1], maxY[2], maxY[3]);
-        setUniform (u.plotMinX, minX[0], minX[1], minX[2], minX[3]);
-        setUniform (u.plotMaxX, maxX[0], maxX[1], maxX[2], maxX[3]);
-        setUniform (u.mainLineColour, linear (outline.getRed()), linear (outline.getGreen()), linear (outline.getBlue()),
-                    outline.getFloatAlpha());
-        setUniform (u.mainLineThickness, t0, 10.0f * t0);
-        setUniform (u.fftLineThickness, t1, 3.0f * t1);
-        setUniform (u.spectrumAverage, spectrumAverages[0], spectrumAverages[1]);
-        setUniform (u.lineAlpha, layerAlphas[0].getValue(), layerAlphas[1].getValue(),
-                    layerAlphas[2].getValue(), layerAlphas[3].getValue());
-        setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
-        setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
-        setUniform (u.backgroundColour, backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
-                    backgroundColour.getFloatBlue(), 0.0f);
+        const auto setLineUniforms = [&] (LineUniforms& u)
+        {
+            setUniform (u.resolution, fw, fh);
+            setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
+            setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
+            setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
+            setUniform (u.divideColBelow, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+            setUniform (u.divideColAbove, accent.getFloatRed(), accent.getFloatGreen(), accent.getFloatBlue(), accent.getFloatAlpha());
+            setUniform (u.plotMinY, minY[0], minY[1], minY[2], minY[3]);
+            setUniform (u.plotMaxY, maxY[0], maxY[1], maxY[2], maxY[3]);
+            setUniform (u.plotMinX, minX[0], minX[1], minX[2], minX[3]);
+            setUniform (u.plotMaxX, maxX[0], maxX[1], maxX[2], maxX[3]);
+            setUniform (u.mainLineColour, linear (outline.getRed()), linear (outline.getGreen()), linear (outline.getBlue()),
+                        outline.getFloatAlpha());
+            setUniform (u.mainLineThickness, t0, 10.0f * t0);
+            setUniform (u.fftLineThickness, t1, 3.0f * t1);
+            setUniform (u.spectrumAverage, spectrumAverages[0], spectrumAverages[1]);
+            setUniform (u.lineAlpha, layerAlphas[0].getValue(), layerAlphas[1].getValue(),
+                        layerAlphas[2].getValue(), layerAlphas[3].getValue());
+            setUniform (u.maskH, m.horizontal[0], m.horizontal[1], m.horizontal[2], m.horizontal[3]);
+            setUniform (u.maskV, m.vertical[0], m.vertical[1], m.vertical[2], m.vertical[3]);
+            setUniform (u.backgroundColour, backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
+                        backgroundColour.getFloatBlue(), 0.0f);
+        };
 
         glActiveTexture (GL_TEXTURE0);
         dataTexture->bind();
         glDisable (GL_CULL_FACE);
         glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
-        fullViewQuad->draw (*lineProgram.attributes);
+
+        const auto drawWith = [&] (ProgramSet<LineUniforms>& set)
+        {
+            set.program->use();
+            setLineUniforms (*set.uniforms);
+            fullViewQuad->draw (*set.attributes);
+        };
+
+        if (crosshairAlpha.getValue() > 0.0)
+        {
+            drawWith (lineProgram);
+        }
+        else
+        {
+            // Only pixels inside a layer's region can differ from the background, and the
+            // background is drawn with alpha 0, which leaves the frame as it is. So the quad is
+            // drawn through a scissor per band of rows, each with a build of the program that
+            // holds only the layers reaching those rows.
+            const auto physicalWidth = juce::roundToInt (w * renderingScale);
+            const auto physicalHeight = juce::roundToInt (h * renderingScale);
+            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
+                                          physicalWidth, physicalHeight,
+                                          layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
+
+            glEnable (GL_SCISSOR_TEST);
+
+            for (const auto& slab : slabs)
+            {
+                const auto& r = slab.area;
+                glScissor (r.getX(), physicalHeight - r.getBottom(), r.getWidth(), r.getHeight());
+                drawWith (lineVariant (slab.regions));
+            }
+
+            glDisable (GL_SCISSOR_TEST);
+        }
+
         dataTexture->unbind();
     }
 
@@ -474,6 +594,58 @@ void MagnitudePlot::render()
 
     if (moving)
         openGLContext.triggerRepaint();
+}
+
+void MagnitudePlot::createShaders()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    for (auto& v : lineVariants)
+        v.reset();
+
+    lineVariantFailed = {};
+    OpenGLPlot::createShaders();
+}
+
+void MagnitudePlot::shutdown()
+{
+    const juce::ScopedLock sl (plotLock);
+
+    for (auto& v : lineVariants)
+        v.reset();
+
+    OpenGLPlot::shutdown();
+}
+
+OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (int regions)
+{
+    const auto index = (size_t) regions;
+
+    if (regions == LineSlab::all || index >= lineVariants.size() || lineVariantFailed[index])
+        return lineProgram;
+
+    auto& variant = lineVariants[index];
+
+    // Built on first use; one that fails leaves its rows to the whole program.
+    if (variant.program == nullptr)
+    {
+        const auto flag = [regions] (const char* name, int region)
+        {
+            return juce::String ("#define ") + name + ((regions & region) != 0 ? " 1\n" : " 0\n");
+        };
+
+        if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER_IN", LineSlab::analyserIn)
+                                                         + flag ("WITH_ANALYSER_OUT", LineSlab::analyserOut)
+                                                         + flag ("WITH_BAND", LineSlab::band)
+                                                         + flag ("WITH_MAIN", LineSlab::main)))
+        {
+            lineVariantFailed[index] = true;
+            variant.reset();
+            return lineProgram;
+        }
+    }
+
+    return variant;
 }
 
 void MagnitudePlot::drawHandle (int index)

@@ -14,6 +14,32 @@
 std::uint32_t packPlotPosition (float y) noexcept;
 float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept;
 
+// The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
+// program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
+// highest, first and last column, in view pixels), each with the regions that reach it. An
+// analyser spectrum not shown (alpha 0) reaches none. Outside them every pixel it draws is the
+// background at alpha 0.
+struct LineSlab
+{
+    enum Region
+    {
+        analyserIn = 1,
+        band = 2,
+        main = 4,
+        analyserOut = 8,
+        all = 15
+    };
+
+    juce::Rectangle<int> area;      // framebuffer pixels, down from the top
+    int regions = 0;                // the regions that may reach it
+};
+
+std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
+                                 const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
+                                 float width, float height, float renderingScale,
+                                 int physicalWidth, int physicalHeight,
+                                 bool analyserInShown = true, bool analyserOutShown = true);
+
 // The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
 // 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
 struct PlotGrid
@@ -27,8 +53,8 @@ PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, fl
 //==============================================================================
 // The analyser display's plot. Its four layers (main filter curve, selected band's curve,
 // analyser in and out) travel to the GPU as the rows of a 1024 × 4 data texture; each frame
-// draws three passes: the grid, the curves and spectra per pixel over one full-view quad, then
-// one sprite per band handle. Fades and glows follow their targets over a few frames, and the
+// draws three passes: the grid, the curves and spectra per pixel over one full-view quad (shaded
+// only in the bands of rows its layers reach), then one sprite per band handle. Fades and glows follow their targets over a few frames, and the
 // plot asks for further frames only while one of them still moves.
 class MagnitudePlot  : public OpenGLPlot
 {
@@ -39,6 +65,8 @@ public:
     // Writes the layer's columns into its row of the data image, with its extents.
     void layerDataChanged (PlotLayer& layer) override;
     void render() override;
+    void shutdown() override;
+    void createShaders() override;
     void updateGridLines() override;
 
     void setFastAnimations (bool fast, bool force);
@@ -62,6 +90,8 @@ public:
 
 private:
     void drawHandle (int index);
+    // Rendering thread: the line program built with only the given regions.
+    ProgramSet<LineUniforms>& lineVariant (int regions);
     void updateTargets();
 
     std::array<AnimatedValue, 4> layerAlphas;
@@ -72,6 +102,8 @@ private:
     bool highContrast = false;
     float scale = 1.0f;
 
+    std::array<ProgramSet<LineUniforms>, LineSlab::all> lineVariants;
+    std::array<bool, LineSlab::all> lineVariantFailed {};
     std::vector<float> columnScratch;
     FrameObserver frameObserver;
 

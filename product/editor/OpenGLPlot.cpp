@@ -132,6 +132,8 @@ OpenGLPlot::OpenGLPlot()
 
 OpenGLPlot::~OpenGLPlot()
 {
+    cancelPendingUpdate();
+
     // A subclass detaches first, so shutdown runs while every member still exists.
     shutdownOpenGL();
 
@@ -214,13 +216,20 @@ juce::String OpenGLPlot::getShaderText (const char* resourceName) const
 }
 
 template <typename Uniforms>
-bool OpenGLPlot::buildProgram (const char* resourceName, ProgramSet<Uniforms>& set)
+bool OpenGLPlot::buildProgram (const char* resourceName, ProgramSet<Uniforms>& set, const juce::String& fragmentDefines)
 {
     const auto text = getShaderText (resourceName);
     auto program = std::make_unique<juce::OpenGLShaderProgram> (openGLContext);
+    auto fragment = extractShaderSection (text, ShaderStage::fragment);
+
+    if (fragmentDefines.isNotEmpty())
+    {
+        const int versionEnd = fragment.indexOfChar ('\n') + 1;
+        fragment = fragment.substring (0, versionEnd) + fragmentDefines + fragment.substring (versionEnd);
+    }
 
     if (! (program->addVertexShader (extractShaderSection (text, ShaderStage::vertex))
-           && program->addFragmentShader (extractShaderSection (text, ShaderStage::fragment))
+           && program->addFragmentShader (fragment)
            && program->link()))
         return false;
 
@@ -240,6 +249,8 @@ void OpenGLPlot::createShaders()
     if (hasHandles())
         buildProgram (handleShaderResource, handleProgram);
 }
+
+template bool OpenGLPlot::buildProgram (const char*, ProgramSet<LineUniforms>&, const juce::String&);
 
 bool OpenGLPlot::hasHandles() const
 {

@@ -39,7 +39,8 @@ class GLGeometryBuffer;
 // reads, the layers included, runs under it on the message thread. Never wait for the rendering
 // thread or the message manager while holding it.
 class OpenGLPlot  : public juce::OpenGLAppComponent,
-                    public PlotLayer::Listener
+                    public PlotLayer::Listener,
+                    private juce::AsyncUpdater
 {
 public:
     //==============================================================================
@@ -166,6 +167,11 @@ public:
 
     juce::CriticalSection& getPlotLock() noexcept       { return plotLock; }
 
+    // Any thread: asks for one frame once the message thread has finished what it is doing. The
+    // framework starts a frame as soon as it is asked, and a frame waits for the message thread,
+    // so the several changes of one tick would otherwise draw one frame each.
+    void requestFrame()                                 { triggerAsyncUpdate(); }
+
     // False when the context's shading language is older than the programs' "#version 330".
     bool isShaderLanguageSupported() const noexcept     { return shaderLanguageSupported; }
     // The program's GL name, 0 while that kind has none.
@@ -227,9 +233,13 @@ protected:
 
     juce::CriticalSection plotLock;
 
-private:
+    // Rendering thread: builds the resource's program into set; the defines go right after the
+    // fragment stage's first line (its version).
     template <typename Uniforms>
-    bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set);
+    bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set, const juce::String& fragmentDefines = {});
+
+private:
+    void handleAsyncUpdate() override                   { openGLContext.triggerRepaint(); }
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the

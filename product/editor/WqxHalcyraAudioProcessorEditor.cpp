@@ -560,7 +560,7 @@ void WqxHalcyraAudioProcessorEditor::updateShapeCombo()
 
 void WqxHalcyraAudioProcessorEditor::repaintPlot()
 {
-    display.getPlot().openGLContext.triggerRepaint();
+    display.getPlot().requestFrame();
 }
 
 void WqxHalcyraAudioProcessorEditor::refreshHandleActivity()
@@ -599,11 +599,18 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     display.setNyquist ((float) productProcessor.getPreparedSampleRate() * 0.5f);
     fullScreenButton.setToggleState (inFullScreen, juce::dontSendNotification);
 
+    // Asking the window system for the mouse waits for it, and it may be busy showing a frame:
+    // the position matters only while the mouse is held on the plot (the read-outs).
+    if (plot.isMouseHeld())
     {
-        const auto mouse = getMouseXYRelative();
+        mouseInEditor = getMouseXYRelative();
         const auto d = display.getBounds();
         mouseInPlot = juce::Rectangle<int> (d.getX(), d.getY(), d.getWidth(), juce::jmax (0, d.getHeight() - scaled (140)))
-                          .contains (mouse);
+                          .contains (mouseInEditor);
+    }
+    else
+    {
+        mouseInPlot = false;
     }
 
     applyParameterMarks();
@@ -817,7 +824,7 @@ void WqxHalcyraAudioProcessorEditor::applyParameterMarks()
 void WqxHalcyraAudioProcessorEditor::updateReadouts()
 {
     auto& plot = display.getPlot();
-    const auto mouse = display.getMouseXYRelative().toFloat();
+    const auto mouse = display.getLocalPoint (this, mouseInEditor).toFloat();
     const float h = (float) display.getHeight();
 
     const bool shown = plot.isMouseHeld() && mouseInPlot && handleArea.findGrabbedHandle() < 0;
@@ -952,20 +959,31 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
 
 void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
 {
-    // The display draws a frame for every hand-over, and a frame costs far more than a tick: the
-    // curves go over when new spectra or responses arrived or the plot's state changed, and in
-    // between only while the levels still fall, at a quarter of the frame rate.
+    // The display draws a frame for every hand-over, and a frame costs far more than a tick.
+    // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
+    // dynamic bands move) arrive nearly every tick: they go over at most every few ticks, which
+    // still moves smoothly. A change of the plot's state goes over at once; in between, the
+    // curves go over only while the levels still fall, at a quarter of the frame rate.
     const bool solo = parameter (P::solo).getBoolValue();
     const bool stateChanged = solo != shownSolo || shownLevels.size() != inputLevels.size()
                                || shownInLevels.size() != inLevels.size();
     ++ticksSinceShown;
+    dataPending = dataPending || newData;
 
-    if (! newData && ! stateChanged)
+    if (! stateChanged)
     {
-        if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        if (dataPending)
+        {
+            if (ticksSinceShown < ticksPerDataFrame)
+                return;
+        }
+        else if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        {
             return;
+        }
     }
 
+    dataPending = false;
     display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr), (float) meanPowerDb (inputLevels, &mainResponseDb));
     const auto& grid = inputCurves.getGrid();
     display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),

@@ -250,6 +250,7 @@ private:
     bool inFullScreen = false;
     bool reenterFullScreen = false;
     bool mouseInPlot = false;
+    juce::Point<int> mouseInEditor;     // as of the last tick with the mouse held
     double equalLoudnessGainDb = 0.0;       // the processor's last report
     bool curvesReceived = false;            // band curves have arrived at least once
     BandCurves curves;
@@ -260,6 +261,9 @@ private:
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;
+    // New data go over at most every third tick: 33 frames a second.
+    static constexpr int ticksPerDataFrame = 3;
+    bool dataPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

@@ -20,6 +20,20 @@ void main()
 #fragment___
 #version 330
 
+// A build may leave out the layers a draw cannot reach; each is in unless defined as 0.
+#ifndef WITH_ANALYSER_IN
+#define WITH_ANALYSER_IN 1
+#endif
+#ifndef WITH_ANALYSER_OUT
+#define WITH_ANALYSER_OUT 1
+#endif
+#ifndef WITH_BAND
+#define WITH_BAND 1
+#endif
+#ifndef WITH_MAIN
+#define WITH_MAIN 1
+#endif
+
 uniform vec2 resolution;
 uniform vec4 dataTexResolution;     // columns in use, last row index, texture width, texture height
 uniform vec3 dividePos;             // x pixels of the band region: lower edge, upper edge
@@ -151,31 +165,39 @@ void main()
 
     vec4 result = backgroundColour;
 
-    // Analyser spectra: filled below their curves, brighter above their mean level.
+#if WITH_ANALYSER_IN || WITH_ANALYSER_OUT
+    // Analyser spectra: filled below their curves, brighter above their mean level. A build
+    // without one of them is for rows where its alpha is 0, which gives it no weight.
     bool inAnalyser = P.y > min (plotMinY[2], plotMinY[3])
                       && ((P.x >= plotMinX[2] && P.x <= plotMaxX[2]) || (P.x >= plotMinX[3] && P.x <= plotMaxX[3]));
 
     if (inAnalyser)
     {
         float T = fftLineThickness.x;
-        float val2 = curveAt (2, p.x);
-        float val3 = curveAt (3, p.x);
-        float fill2 = p.y >= val2 ? 1.0 : 0.0;
-        float fill3 = p.y >= val3 ? 1.0 : 0.0;
-
         float highIn = ramp (-0.15 * H * T, 0.0, spectrumAverage.x - P.y);
-        float veryHighIn = ramp (0.0, 0.2 * H * T, spectrumAverage.x - P.y);
         float highOut = ramp (-0.15 * H * T, 0.0, spectrumAverage.y - P.y);
-        float veryHighOut = ramp (0.0, 0.2 * H * T, spectrumAverage.y - P.y);
 
+#if WITH_ANALYSER_IN
+        float val2 = curveAt (2, p.x);
+        float fill2 = p.y >= val2 ? 1.0 : 0.0;
+        float veryHighIn = ramp (0.0, 0.2 * H * T, spectrumAverage.x - P.y);
         float l2 = coverage (curveDistance (2, 2.0 * T), 2.0 * T);
-        float l3 = coverage (curveDistance (3, 2.0 * T), 2.0 * T);
-
         float g2 = 0.18 + pow (0.12 / max ((0.05 + p.y - val2) * 2.0, 0.01), 2.0);
-        float g3 = 0.18 + pow (0.12 / max ((0.05 + p.y - val3) * 2.0, 0.01), 2.0);
-
         float a2 = max (fill2 * lineAlpha[2] * (0.5 + 0.35 * veryHighIn) * g2, l2 * lineAlpha[2] * 0.82);
+#else
+        float a2 = 0.0;
+#endif
+
+#if WITH_ANALYSER_OUT
+        float val3 = curveAt (3, p.x);
+        float fill3 = p.y >= val3 ? 1.0 : 0.0;
+        float veryHighOut = ramp (0.0, 0.2 * H * T, spectrumAverage.y - P.y);
+        float l3 = coverage (curveDistance (3, 2.0 * T), 2.0 * T);
+        float g3 = 0.18 + pow (0.12 / max ((0.05 + p.y - val3) * 2.0, 0.01), 2.0);
         float a3 = max (fill3 * lineAlpha[3] * (0.5 + 0.35 * veryHighOut) * g3, l3 * lineAlpha[3] * 0.82);
+#else
+        float a3 = 0.0;
+#endif
 
         vec4 colourA = vec4 (divideColAbove.rgb * (0.8 + 1.1 * highIn), divideColAbove.a);
         vec4 colourB = vec4 (mainLineColour.rgb * (0.8 + 1.1 * highOut), mainLineColour.a);
@@ -183,7 +205,9 @@ void main()
         result = mix (result, colourB, clamp (a2 - a3, 0.0, 1.0));
         result = mix (result, colourA, clamp (a3, 0.0, 1.0));
     }
+#endif
 
+#if WITH_BAND
     // The selected band curve and a glow below it, fading towards the middle of the view.
     bool inBand = P.y > plotMinY[1] && p.y <= 0.55 && P.x >= plotMinX[1] && P.x <= plotMaxX[1];
 
@@ -198,7 +222,9 @@ void main()
         result = mix (result, mainLineColour, clamp (l1 * 0.3 * fade * lineAlpha[0], 0.0, 1.0));
         result = mix (result, mainLineColour, clamp (inside * 0.3 * fade * fade * lineAlpha[0], 0.0, 1.0));
     }
+#endif
 
+#if WITH_MAIN
     // The main filter curve with its glow, tinted outside the band region.
     bool inMain = P.y > plotMinY[0] && P.y < plotMaxY[0] && P.x >= plotMinX[0] && P.x <= plotMaxX[0];
 
@@ -216,6 +242,7 @@ void main()
 
         result = mix (result, curve, clamp (max (line, glow) * lineAlpha[0], 0.0, 1.0));
     }
+#endif
 
     // Fade out over the four outermost columns at each side.
     float edge = (1.0 - ramp (1.0, 4.0, P.x)) + (1.0 - ramp (1.0, 4.0, W - P.x));

@@ -284,6 +284,60 @@ TEST (PlotGrid, DashedLinesStandAt20HzAnd20kHzInsteadOfSolidOnes)
 }
 
 //==============================================================================
+TEST (LineSlabs, BandsOfRowsNeverOverlapAndCoverEachShownRegion)
+{
+    // Extents per layer (main, band, in, out) in view pixels, on a 772 × 525 view at scale 1.5.
+    const std::array<float, 4> minY { 200, 150, 120, 300 }, maxY { 260, 400, 525, 525 };
+    const std::array<float, 4> minX { 10, 20, 0, 100 }, maxX { 700, 600, 772, 500 };
+    const float scale = 1.5f;
+    const int w = 1158, h = 788;
+
+    struct Case
+    {
+        bool in, out;
+    };
+
+    for (const auto c : { Case { true, true }, Case { true, false }, Case { false, true }, Case { false, false } })
+    {
+        SCOPED_TRACE (std::to_string (c.in) + std::to_string (c.out));
+        const auto slabs = lineSlabs (minY, maxY, minX, maxX, 772.0f, 525.0f, scale, w, h, c.in, c.out);
+
+        // A pixel in two slabs would be blended twice.
+        for (size_t i = 0; i < slabs.size(); ++i)
+            for (size_t j = i + 1; j < slabs.size(); ++j)
+                EXPECT_FALSE (slabs[i].area.intersects (slabs[j].area));
+
+        const auto regionsAt = [&slabs] (int x, int y)
+        {
+            for (const auto& s : slabs)
+                if (s.area.contains (x, y))
+                    return s.regions;
+
+            return 0;
+        };
+
+        const int analyser = (c.in ? LineSlab::analyserIn : 0) | (c.out ? LineSlab::analyserOut : 0);
+
+        // Inside each region, at its edges too, the slab there holds it; an analyser not shown
+        // is in none.
+        EXPECT_EQ (regionsAt (0, 180), analyser);
+        EXPECT_EQ (regionsAt (1157, 787), analyser);
+        EXPECT_EQ (regionsAt (30, 226) & LineSlab::band, LineSlab::band);
+        EXPECT_EQ (regionsAt (899, 430) & LineSlab::band, LineSlab::band);
+        EXPECT_EQ (regionsAt (15, 301) & LineSlab::main, LineSlab::main);
+        EXPECT_EQ (regionsAt (1049, 389) & LineSlab::main, LineSlab::main);
+
+        // Above every region nothing is drawn.
+        EXPECT_EQ (regionsAt (500, 100), 0);
+
+        for (const auto& s : slabs)
+        {
+            EXPECT_EQ (s.regions & ~analyser & (LineSlab::analyserIn | LineSlab::analyserOut), 0);
+            EXPECT_TRUE (juce::Rectangle<int> (w, h).contains (s.area));
+        }
+    }
+}
+
 TEST (AnimatedValue, CoversItsShareOfTheDistancePerTenMillisecondFrame)
 {
     // k = -20 ln c; the share per 10 ms frame is 2^(-k / 100).
