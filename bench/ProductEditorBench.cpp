@@ -87,25 +87,28 @@ namespace
         processor.prepareToPlay (rate, blockSize);
         const bool playing = state.range (0) != 0;
         auto audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
-                                                                       testing_support::processorPlayback (processor));
+                                                                       testing_support::processorPlayback (processor), true);
 
         // Stopped: the host has played and stopped, as when the transport halts.
         if (! playing)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (300));
-            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4, [] (float* const*, int, int) {});
+            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4, [] (float* const*, int, int) {}, true);
         }
 
         for (auto _ : state)
         {
+            // Blocks played late from before the editor opens until after it has closed.
+            const int lateBefore = audio->lateBlocks;
             auto editor = std::make_unique<TimedEditor> (processor);
-            testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
+            auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
 
             std::atomic<int> frames { 0 };
             editor->getDisplay().getPlot().setFrameObserver ([&frames] (MagnitudePlot&) { ++frames; });
             runMessagesFor (std::chrono::milliseconds (1000));
 
             editor->timing = true;
+            const int lateAtOpen = audio->lateBlocks - lateBefore;
             const int framesBefore = frames;
             const double audioBefore = audio->cpuSeconds;
             const double cpuBefore = bench_support::processCpuSeconds();
@@ -123,6 +126,12 @@ namespace
             state.counters["ticks_per_s"] = (double) editor->ticks.size() / wall;
             state.counters["frames_per_s"] = (double) (frames - framesBefore) / wall;
             editor->getDisplay().getPlot().setFrameObserver (nullptr);
+
+            window.reset();
+            editor.reset();
+            runMessagesFor (std::chrono::milliseconds (200));
+            state.counters["late_blocks"] = audio->lateBlocks - lateBefore;
+            state.counters["late_at_open"] = lateAtOpen;
         }
     }
 

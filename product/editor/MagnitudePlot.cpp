@@ -385,9 +385,8 @@ void MagnitudePlot::updateTargets()
         }
     }
 
-    // The framework holds the message manager's lock for the frame, so the mouse can be asked.
     const juce::Rectangle<int> area (0, 0, getPlotWidth(), std::max (0, getPlotHeight() - scaledInt (scale, 140.5f)));
-    crosshairAlpha.setTarget (mouseHeld && area.contains (getMouseXYRelative()) ? 1.0 : 0.0);
+    crosshairAlpha.setTarget (mouseHeld && area.contains (getMousePosition()) ? 1.0 : 0.0);
 }
 
 void MagnitudePlot::render()
@@ -474,8 +473,7 @@ void MagnitudePlot::render()
     if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
         && dataTexture != nullptr)
     {
-        // The window system is asked only while the crosshair shows.
-        auto mouse = crosshairAlpha.getValue() > 0.0 ? getMouseXYRelative() : juce::Point<int>();
+        auto mouse = getMousePosition();
         const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
 
         if (grabbed >= 0)

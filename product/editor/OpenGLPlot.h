@@ -154,6 +154,20 @@ public:
     void setMouseHeld (bool held) noexcept              { mouseHeld = held; }
     bool isMouseHeld() const noexcept                   { return mouseHeld; }
 
+    // The mouse in plot coordinates, as the message thread last saw it. The render thread reads
+    // this: asking the window system from there would walk components the message thread may be
+    // changing (a new transform, windows opening or closing).
+    void setMousePosition (juce::Point<int> p) noexcept
+    {
+        mousePosition = (std::int64_t) ((std::uint64_t) (std::uint32_t) p.x << 32 | (std::uint32_t) p.y);
+    }
+
+    juce::Point<int> getMousePosition() const noexcept
+    {
+        const auto packed = (std::uint64_t) mousePosition.load();
+        return { (int) (std::uint32_t) (packed >> 32), (int) (std::uint32_t) packed };
+    }
+
     void setHandleArea (BandHandleArea* area);
     BandHandleArea* getHandleArea() const noexcept      { return handleArea; }
     // With a handle area: its range and offset, then the handles' positions.
@@ -209,6 +223,7 @@ protected:
     float maxLevel = 10.0f;
     float minLevel = -100.0f;
     std::atomic<bool> mouseHeld { false };
+    std::atomic<std::int64_t> mousePosition { 0 };
     ViewMargins mask {};
     std::array<float, 3> dividePositions {};
     std::int32_t imageWidth = 1024;

@@ -604,6 +604,7 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     if (plot.isMouseHeld())
     {
         mouseInEditor = getMouseXYRelative();
+        plot.setMousePosition (plot.getLocalPoint (this, mouseInEditor));
         const auto d = display.getBounds();
         mouseInPlot = juce::Rectangle<int> (d.getX(), d.getY(), d.getWidth(), juce::jmax (0, d.getHeight() - scaled (140)))
                           .contains (mouseInEditor);

@@ -165,6 +165,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     auto& plot = display.getPlot();
     const juce::Rectangle<int> heldArea (display.getX(), display.getY(), display.getWidth(),
                                          juce::jmax (0, getHeight() - scaled (mouseHeldStrip)));
+    plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
     repaintPlot();
 
@@ -200,6 +201,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 
     if (display.getPlot().isMouseHeld() && ! rightOrMiddle)
     {
+        display.getPlot().setMousePosition (display.getPlot().getLocalPoint (this, pos));
         repaintPlot();
         setMouseCursor (dragArea.contains (pos.toFloat()) ? juce::MouseCursor::NoCursor : juce::MouseCursor::NormalCursor);
     }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
 #include <functional>
 #include <thread>
 
@@ -72,10 +74,19 @@ namespace testing_support
     public:
         using Process = std::function<void (float* const* channels, int numChannels, int numSamples)>;
 
-        AudioPlayback (double sampleRate, int blockSize, int numChannels, Process p)
+        // realtime: the thread asks for the real-time priority hosts give their audio threads
+        // (and plays at normal priority where that is not allowed).
+        AudioPlayback (double sampleRate, int blockSize, int numChannels, Process p, bool realtime = false)
             : rate (sampleRate), buffer (numChannels, blockSize), process (std::move (p))
         {
             thread = std::thread ([this] { run(); });
+
+            if (realtime)
+            {
+                sched_param priority {};
+                priority.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
+                pthread_setschedparam (thread.native_handle(), SCHED_FIFO, &priority);
+            }
         }
 
         ~AudioPlayback()
