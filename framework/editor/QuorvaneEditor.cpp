@@ -370,6 +370,12 @@ void QuorvaneEditor::setScale (float newScale)
     setSize (scaled (baseWidth), scaled (baseHeight) + toolbarHeight);
     paramController->setConfigValue (scaleSection, scaleKey, juce::String (scale, 2));
 
+    scaleOverlays();
+    repaint();
+}
+
+void QuorvaneEditor::scaleOverlays()
+{
     if (helpOverlay != nullptr)
         helpOverlay->setScale (scale);
 
@@ -383,8 +389,6 @@ void QuorvaneEditor::setScale (float newScale)
         if (windowOverlay != nullptr)
             windowOverlay->setScale (scale);
     }
-
-    repaint();
 }
 
 void QuorvaneEditor::applyScale()

@@ -61,6 +61,9 @@ public:
 
     void reapplyScale();
 
+    // Hands the scale to the help overlay, the banner and the dialog window with its page.
+    void scaleOverlays();
+
     virtual void copyStateToClipboard();
     virtual void pasteState (const juce::String& text);
     virtual void pasteStateFromClipboard();

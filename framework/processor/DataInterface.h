@@ -154,6 +154,10 @@ public:
     // Requests handed to the audio thread and not yet taken by it.
     bool areRequestsHandedOver() const noexcept;
 
+    // Editor's thread: whether no audio chunk has passed for audioIdleMs (or none ever did).
+    // Only then may that thread take the callback lock without making the audio thread wait.
+    bool isAudioIdle();
+
 private:
     enum SnapshotState : int
     {
@@ -170,7 +174,6 @@ private:
     };
 
     bool receiveFromPeer (Peer& peer);
-    bool isAudioIdle();
     // Serving side, with the callback lock held: captures every requested slot whose snapshot
     // is free.
     void captureRequestedData() noexcept;

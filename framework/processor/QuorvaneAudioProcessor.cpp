@@ -507,7 +507,9 @@ bool QuorvaneAudioProcessor::catchUpEngine()
     for (int i = 0; i < getNumParameterSlots() && ! pending; ++i)
         pending = parameterAt (i).testChangeBits (ChangeBits::EngineChange);
 
-    if (! pending)
+    // While audio runs, the audio thread applies the changes itself at its next block: holding
+    // the callback lock here could make it wait for this thread.
+    if (! pending || ! isAudioIdle())
         return false;
 
     const juce::ScopedTryLock tryLock (getCallbackLock());

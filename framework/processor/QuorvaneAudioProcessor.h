@@ -153,8 +153,9 @@ public:
     // After a batch change: tells the host of every parameter it has not been told of.
     void flushHostNotifications();
 
-    // Once per editor frame: when a parameter still waits for the engine and the callback lock
-    // is free, dispatches the pending changes. Never waits; true when it dispatched.
+    // Once per editor frame: when a parameter still waits for the engine, no audio runs and the
+    // callback lock is free, dispatches the pending changes. Never waits, nor makes the audio
+    // thread wait; true when it dispatched.
     bool catchUpEngine();
 
     void beginHostChangeGesture (int index);

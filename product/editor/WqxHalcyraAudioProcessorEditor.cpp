@@ -482,20 +482,7 @@ void WqxHalcyraAudioProcessorEditor::setScale (float newScale)
     resized();
 
     paramController->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
-
-    if (helpOverlay != nullptr)
-        helpOverlay->setScale (scale);
-
-    if (infoBanner != nullptr)
-        infoBanner->setScale (scale);
-
-    if (dialogWindow != nullptr)
-    {
-        dialogWindow->setScale (scale);
-
-        if (windowOverlay != nullptr)
-            windowOverlay->setScale (scale);
-    }
+    scaleOverlays();
 }
 
 void WqxHalcyraAudioProcessorEditor::setRefreshRate (int)

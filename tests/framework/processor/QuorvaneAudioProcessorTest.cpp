@@ -808,3 +808,26 @@ TEST_F (ProcessorTest, AnEditorExistsOnlyThroughTheFactoryTheProductGives)
     editor.reset();
     EXPECT_FALSE (withEditor.isEditorPresent());
 }
+
+TEST_F (ProcessorTest, TheEditorCatchesTheEngineUpOnlyWhileNoAudioRuns)
+{
+    prepare (*processor);
+
+    // Before any audio the editor's frame dispatches what waits.
+    markPending ({ 2 });
+    EXPECT_TRUE (processor->catchUpEngine());
+    EXPECT_EQ (processor->calledIndices(), std::vector<int> { 2 });
+
+    // While audio runs it leaves the changes to the audio thread, which would otherwise wait
+    // for the callback lock.
+    runChunks (*processor, 1);
+    processor->clearCalls();
+    markPending ({ 3 });
+    EXPECT_FALSE (processor->catchUpEngine());
+    EXPECT_TRUE (processor->calls.empty());
+
+    // Once the host has stopped processing, the editor takes over again.
+    std::this_thread::sleep_for (std::chrono::milliseconds (DataInterface::audioIdleMs + 50));
+    EXPECT_TRUE (processor->catchUpEngine());
+    EXPECT_EQ (processor->calledIndices(), std::vector<int> { 3 });
+}

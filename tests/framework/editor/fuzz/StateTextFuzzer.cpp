@@ -1,8 +1,8 @@
 #include "framework/editor/StateText.h"
 #include "framework/processor/ParamController.h"
 #include "framework/processor/SettingsFiles.h"
-#include "platform/Platform.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
+#include "support/FuzzSupport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,33 +11,14 @@
 // Feeds arbitrary text to the reader of pasted states, as a share code or the clipboard brings
 // it. Besides crashes, hangs and sanitizer reports, it fails when an accepted paste carries a
 // value that is not finite, lies outside its parameter's range or names no parameter.
-namespace
-{
-    juce::File dataFolder;
-
-    void removeDataFolder()
-    {
-        dataFolder.deleteRecursively();
-    }
-
-    [[noreturn]] void failWith (const char* message)
-    {
-        std::fputs (message, stderr);
-        std::fputs ("\n", stderr);
-        std::abort();
-    }
-}
+using fuzz_support::failWith;
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The processor writes its settings: never into the real per-user folder.
-    dataFolder = juce::File::createTempFile ("velunor-fuzz");
-    dataFolder.createDirectory();
-    setenv (platform::dataFolderOverrideVariable, dataFolder.getFullPathName().toRawUTF8(), 1);
-    std::atexit (removeDataFolder);
+    fuzz_support::useTemporaryDataFolder();
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "../TestProcessor.h"
 
-#include "platform/Platform.h"
+#include "support/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,33 +9,14 @@
 // Feeds arbitrary bytes to a processor as its host state. Besides crashes, hangs and sanitizer
 // reports, it fails when the state the processor then saves does not read back, or when
 // restoring that state and saving again does not give the same bytes.
-namespace
-{
-    juce::File dataFolder;
-
-    void removeDataFolder()
-    {
-        dataFolder.deleteRecursively();
-    }
-
-    [[noreturn]] void failWith (const char* message)
-    {
-        std::fputs (message, stderr);
-        std::fputs ("\n", stderr);
-        std::abort();
-    }
-}
+using fuzz_support::failWith;
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // The processor writes its settings: never into the real per-user folder.
-    dataFolder = juce::File::createTempFile ("velunor-fuzz");
-    dataFolder.createDirectory();
-    setenv (platform::dataFolderOverrideVariable, dataFolder.getFullPathName().toRawUTF8(), 1);
-    std::atexit (removeDataFolder);
+    fuzz_support::useTemporaryDataFolder();
     return 0;
 }
 
