@@ -6,6 +6,7 @@
 // EditorTick/data: as an editor that reads every data slot each frame: the replies received
 // and built into values, every slot asked for again, then the tick.
 // Time: the mean tick; counters: the median and the worst single tick in microseconds, wall time.
+#include "support/AudioPlayback.h"
 #include "support/TempFolder.h"
 #include "BenchSupport.h"
 
@@ -37,47 +38,6 @@ namespace
         }
     };
 
-    // Blocks of noise at about real time until stopped.
-    class AudioThread
-    {
-    public:
-        explicit AudioThread (WqxHalcyraAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
-
-        ~AudioThread()
-        {
-            stop = true;
-            thread.join();
-        }
-
-    private:
-        static constexpr int blockSize = 512;
-
-        void run()
-        {
-            juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), blockSize);
-            juce::MidiBuffer midi;
-            juce::Random random (1);
-
-            while (! stop)
-            {
-                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
-
-                {
-                    const juce::ScopedLock sl (processor.getCallbackLock());
-                    processor.processBlock (buffer, midi);
-                }
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (11));
-            }
-        }
-
-        WqxHalcyraAudioProcessor& processor;
-        std::atomic<bool> stop { false };
-        std::thread thread;
-    };
-
     void editorTick (benchmark::State& state, bool readData)
     {
         WqxHalcyraAudioProcessor processor;
@@ -85,7 +45,8 @@ namespace
         processor.prepareToPlay (44100.0, 512);
 
         BenchEditor editor (processor);
-        AudioThread audio (processor);
+        testing_support::AudioPlayback audio (44100.0, 512, processor.getTotalNumInputChannels(),
+                                              testing_support::processorPlayback (processor));
 
         // Past the curtain and the first frame's full refresh.
         for (int i = 0; i < 60; ++i)

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "support/AllocationCounter.h"
+#include "support/AudioPlayback.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
 
     auto editor = makeEditor();
     testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
-    int framesWithData = 0, spectraReceived = 0;
+    int framesWithData = 0, spectraReceived = 0, blocks = 0;
 
     editor->beforeTick = [&]
     {
@@ -162,49 +163,32 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
 
     editor->setRefreshRate (100);
 
-    std::atomic<bool> stop { false };
     std::atomic<std::size_t> allocations { 0 };
     std::atomic<long> blockedTimes { 0 };
-    std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (4, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-
-        while (! stop)
+        testing_support::AudioPlayback audio (44100.0, blockSize, 4, [&] (float* const* channels, int numChannels, int n)
         {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
+            juce::AudioBuffer<float> buffer (channels, numChannels, n);
+            juce::MidiBuffer midi;
+            const auto switchesBefore = voluntarySwitchesOfThisThread();
+            const testing_support::ScopedAllocationCounter counter;
 
             {
-                const auto switchesBefore = voluntarySwitchesOfThisThread();
-                const testing_support::ScopedAllocationCounter counter;
-
-                {
-                    // As the format wrappers do around every processing call.
-                    const juce::ScopedLock sl (processor->getCallbackLock());
-                    processor->processBlock (buffer, midi);
-                }
-
-                allocations += counter.count();
-                blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+                // As the format wrappers do around every processing call.
+                const juce::ScopedLock sl (processor->getCallbackLock());
+                processor->processBlock (buffer, midi);
             }
 
-            ++blocks;
+            allocations += counter.count();
+            blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+        });
 
-            // About real time: a block of audio every 11.6 ms.
-            std::this_thread::sleep_for (std::chrono::milliseconds (6));
-        }
-    });
+        runMessagesFor (std::chrono::milliseconds (2000));
+        blocks = audio.blocks;
+    }
 
-    runMessagesFor (std::chrono::milliseconds (2000));
-    stop = true;
-    audio.join();
-
-    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GT (blocks, 50);
     EXPECT_GT (editor->ticks, 50);
     EXPECT_GT (framesWithData, editor->ticks / 2);
     EXPECT_GT (spectraReceived, 0);
