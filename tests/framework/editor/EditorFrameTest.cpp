@@ -1,12 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "support/AllocationCounter.h"
-#include "support/AudioPlayback.h"
+#include "support/CheckedPlayback.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,13 +26,6 @@ namespace
         }
     };
 
-    // Times this thread blocked in the kernel (on a lock, an event, a sleep) so far.
-    long voluntarySwitchesOfThisThread()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
-    }
 }
 
 TEST_F (EditorFrameTest, RefreshRateIsClampedToFiveToAHundredFramesPerSecond)
@@ -163,27 +153,10 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
 
     editor->setRefreshRate (100);
 
-    std::atomic<std::size_t> allocations { 0 };
-    std::atomic<long> blockedTimes { 0 };
+    testing_support::ProcessingFaults faults;
 
     {
-        testing_support::AudioPlayback audio (44100.0, blockSize, 4, [&] (float* const* channels, int numChannels, int n)
-        {
-            juce::AudioBuffer<float> buffer (channels, numChannels, n);
-            juce::MidiBuffer midi;
-            const auto switchesBefore = voluntarySwitchesOfThisThread();
-            const testing_support::ScopedAllocationCounter counter;
-
-            {
-                // As the format wrappers do around every processing call.
-                const juce::ScopedLock sl (processor->getCallbackLock());
-                processor->processBlock (buffer, midi);
-            }
-
-            allocations += counter.count();
-            blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
-        });
-
+        testing_support::AudioPlayback audio (44100.0, blockSize, 4, testing_support::checkedProcessorPlayback (*processor, faults));
         runMessagesFor (std::chrono::milliseconds (2000));
         blocks = audio.blocks;
     }
@@ -192,6 +165,6 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
     EXPECT_GT (editor->ticks, 50);
     EXPECT_GT (framesWithData, editor->ticks / 2);
     EXPECT_GT (spectraReceived, 0);
-    EXPECT_EQ (allocations.load(), 0u);
-    EXPECT_EQ (blockedTimes.load(), 0);
+    EXPECT_EQ (faults.allocations.load(), 0u);
+    EXPECT_EQ (faults.blockedTimes.load(), 0);
 }

@@ -3,13 +3,10 @@
 
 #include "ProductEditorSupport.h"
 
-#include "support/AllocationCounter.h"
+#include "support/CheckedPlayback.h"
 #include "support/DesktopWindows.h"
-#include "support/AudioPlayback.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <cstdlib>
 
@@ -20,13 +17,6 @@ using namespace product_editor_test;
 
 namespace
 {
-    long voluntarySwitchesOfThisThread()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
-    }
-
     class ProductEditorAudioTest  : public testing::Test, public ProductEditorFixture
     {
     };
@@ -52,25 +42,9 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     std::atomic<int> renderedFrames { 0 };
     editor->getDisplay().getPlot().setFrameObserver ([&] (MagnitudePlot&) { ++renderedFrames; });
 
-    std::atomic<std::size_t> allocations { 0 };
-    std::atomic<long> blockedTimes { 0 };
+    testing_support::ProcessingFaults faults;
     auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
-        [&] (float* const* channels, int numChannels, int numSamples)
-        {
-            juce::AudioBuffer<float> buffer (channels, numChannels, numSamples);
-            juce::MidiBuffer midi;
-            const auto switchesBefore = voluntarySwitchesOfThisThread();
-            const testing_support::ScopedAllocationCounter counter;
-
-            {
-                // As the format wrappers do around every processing call.
-                const juce::ScopedLock sl (processor->getCallbackLock());
-                processor->processBlock (buffer, midi);
-            }
-
-            allocations += counter.count();
-            blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
-        });
+                                                                      testing_support::checkedProcessorPlayback (*processor, faults));
 
     const auto loud = [&]
     {
@@ -95,6 +69,6 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     EXPECT_GT (blocks, 50);
     EXPECT_TRUE (spectraShown);
     EXPECT_GT (renderedFrames.load(), 10);
-    EXPECT_EQ (allocations.load(), 0u);
-    EXPECT_EQ (blockedTimes.load(), 0);
+    EXPECT_EQ (faults.allocations.load(), 0u);
+    EXPECT_EQ (faults.blockedTimes.load(), 0);
 }
