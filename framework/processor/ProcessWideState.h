@@ -32,8 +32,9 @@ class QuorvaneEditor;
 //                                   thread's frames
 //
 // Leaves, under which nothing of this list is taken: liveEditorsLock, ProcessWideCleanup's list
-// lock, DataInterface's replyLock, AsyncUrl's stream lock, and the engine's own locks (the
-// analysers', in the order their class gives, and the FFT planner's).
+// lock, DataInterface's replyLock, AsyncUrl's stream lock, a display's lock of its handle copy,
+// and the engine's own locks (the analysers', in the order their class gives, and the FFT
+// planner's).
 //
 // The audio callback lock (JUCE's, one per processor) stands apart: a thread waits for it only
 // while holding none of 1 to 8 (prepareToPlay's updateAllParameters, sendControl); with any of

@@ -369,20 +369,17 @@ void MagnitudePlot::updateGridLines()
 }
 
 //==============================================================================
-void MagnitudePlot::updateTargets()
+void MagnitudePlot::updateTargets (const DrawnHandles& handles)
 {
     for (int i = 0; i < 4; ++i)
         layerAlphas[(size_t) i].setTarget (i < layers.size() ? layers[i]->getLineThickness() : 0.0f);
 
-    if (handleArea != nullptr)
+    for (int i = 0; i < std::min (3, handles.count); ++i)
     {
-        for (int i = 0; i < std::min (3, handleArea->getNumHandles()); ++i)
-        {
-            const auto* h = handleArea->getHandle (i);
-            handleGlows[(size_t) (3 * i)].setTarget (h->selected ? 1.0 : 0.0);
-            handleGlows[(size_t) (3 * i + 1)].setTarget (h->hover ? 1.0 : 0.0);
-            handleGlows[(size_t) (3 * i + 2)].setTarget (h->pressed ? 1.0 : 0.0);
-        }
+        const auto& h = handles.items[(size_t) i];
+        handleGlows[(size_t) (3 * i)].setTarget (h.selected ? 1.0 : 0.0);
+        handleGlows[(size_t) (3 * i + 1)].setTarget (h.hover ? 1.0 : 0.0);
+        handleGlows[(size_t) (3 * i + 2)].setTarget (h.pressed ? 1.0 : 0.0);
     }
 
     const juce::Rectangle<int> area (0, 0, getPlotWidth(), std::max (0, getPlotHeight() - scaledInt (scale, 140.5f)));
@@ -409,7 +406,8 @@ void MagnitudePlot::render()
     glDisable (GL_LINE_SMOOTH);
     glDisable (GL_DEPTH_TEST);
 
-    updateTargets();
+    const auto handles = getDrawnHandles();
+    updateTargets (handles);
 
     const std::uint32_t now = juce::Time::getMillisecondCounter();
     const bool firstFrame = lastRenderTime == 0;
@@ -474,11 +472,9 @@ void MagnitudePlot::render()
         && dataTexture != nullptr)
     {
         auto mouse = getMousePosition();
-        const int grabbed = handleArea != nullptr ? handleArea->findGrabbedHandle() : -1;
 
-        if (grabbed >= 0)
-            if (const auto* handle = handleArea->getHandle (grabbed))
-                mouse = { juce::roundToInt (handle->x), juce::roundToInt (handle->y) };
+        if (const auto* grabbed = handles.grabbed())
+            mouse = { juce::roundToInt (grabbed->x), juce::roundToInt (grabbed->y) };
 
         std::array<float, 4> minY {}, maxY {}, minX {}, maxX {};
 
@@ -569,14 +565,14 @@ void MagnitudePlot::render()
     if (handleQuad != nullptr && handleQuad->hasPublishedGeometry())
         handleQuad->upload();
 
-    if (hasHandles() && handleProgram.program != nullptr)
+    if (handles.count > 0 && handleProgram.program != nullptr)
     {
         handleProgram.program->use();
 
         for (const bool selected : { false, true })
-            for (int i = 0; i < handleArea->getNumHandles(); ++i)
-                if (handleArea->getHandle (i)->selected == selected)
-                    drawHandle (i);
+            for (int i = 0; i < handles.count; ++i)
+                if (handles.items[(size_t) i].selected == selected)
+                    drawHandle (handles.items[(size_t) i], i);
     }
 
     glDisable (GL_CULL_FACE);
@@ -646,24 +642,23 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
     return variant;
 }
 
-void MagnitudePlot::drawHandle (int index)
+void MagnitudePlot::drawHandle (const DrawnHandle& handle, int slot)
 {
     if (handleQuad == nullptr || ! handleQuad->hasUploadedGeometry())
         return;
 
-    const auto* handle = handleArea->getHandle (index);
     auto& u = *handleProgram.uniforms;
-    const auto c = handle->colour;
+    const juce::Colour c (handle.argb);
 
     setUniform (u.resolution, (float) getPlotWidth(), (float) getPlotHeight());
-    setUniform (u.handlePos, juce::roundToInt (handle->x), juce::roundToInt (handle->y), 100.0f * scale);
-    setUniform (u.handleIndex, handle->index + 1);
-    setUniform (u.handleStyle, handle->style);
-    setUniform (u.handleState, handle->visible ? 1.0f : 0.0f, handle->active ? 1.0f : 0.0f);
+    setUniform (u.handlePos, juce::roundToInt (handle.x), juce::roundToInt (handle.y), 100.0f * scale);
+    setUniform (u.handleIndex, handle.index + 1);
+    setUniform (u.handleStyle, handle.style);
+    setUniform (u.handleState, handle.visible ? 1.0f : 0.0f, handle.active ? 1.0f : 0.0f);
 
-    if (index < 3)
-        setUniform (u.glowState, handleGlows[(size_t) (3 * index)].getValue(), handleGlows[(size_t) (3 * index + 1)].getValue(),
-                    handleGlows[(size_t) (3 * index + 2)].getValue());
+    if (slot < 3)
+        setUniform (u.glowState, handleGlows[(size_t) (3 * slot)].getValue(), handleGlows[(size_t) (3 * slot + 1)].getValue(),
+                    handleGlows[(size_t) (3 * slot + 2)].getValue());
 
     setUniform (u.handleColour, linear (c.getRed()), linear (c.getGreen()), linear (c.getBlue()), c.getFloatAlpha());
     setUniform (u.backgroundColour, linear (backgroundColour.getRed()), linear (backgroundColour.getGreen()),

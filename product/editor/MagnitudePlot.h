@@ -89,10 +89,10 @@ public:
     juce::Image readFrame() const;
 
 private:
-    void drawHandle (int index);
+    void drawHandle (const DrawnHandle& handle, int slot);
     // Rendering thread: the line program built with only the given regions.
     ProgramSet<LineUniforms>& lineVariant (int regions);
-    void updateTargets();
+    void updateTargets (const DrawnHandles& handles);
 
     std::array<AnimatedValue, 4> layerAlphas;
     AnimatedValue crosshairAlpha;

@@ -246,15 +246,57 @@ void OpenGLPlot::createShaders()
     buildProgram (lineShaderResource, lineProgram);
     buildProgram (rulerShaderResource, rulerProgram);
 
-    if (hasHandles())
+    if (handleArea != nullptr)
         buildProgram (handleShaderResource, handleProgram);
 }
 
 template bool OpenGLPlot::buildProgram (const char*, ProgramSet<LineUniforms>&, const juce::String&);
 
-bool OpenGLPlot::hasHandles() const
+const OpenGLPlot::DrawnHandle* OpenGLPlot::DrawnHandles::grabbed() const noexcept
 {
-    return handleArea != nullptr && handleArea->getNumHandles() > 0;
+    for (int i = 0; i < count; ++i)
+        if (items[(size_t) i].selected && items[(size_t) i].pressed)
+            return &items[(size_t) i];
+
+    return nullptr;
+}
+
+bool OpenGLPlot::publishHandles()
+{
+    DrawnHandles copy;
+
+    if (handleArea != nullptr)
+    {
+        copy.count = std::min (maxDrawnHandles, handleArea->getNumHandles());
+
+        for (int i = 0; i < copy.count; ++i)
+        {
+            const auto& h = *handleArea->getHandle (i);
+            copy.items[(size_t) i] = { h.index, h.style, h.colour.getARGB(), h.x, h.y,
+                                       h.hover, h.pressed, h.selected, h.active, h.visible };
+        }
+    }
+
+    const juce::SpinLock::ScopedLockType sl (drawnHandlesLock);
+
+    if (copy.count == drawnHandles.count
+        && std::equal (copy.items.begin(), copy.items.begin() + copy.count, drawnHandles.items.begin()))
+        return false;
+
+    drawnHandles = copy;
+    return true;
+}
+
+OpenGLPlot::DrawnHandles OpenGLPlot::getDrawnHandles() const
+{
+    const juce::SpinLock::ScopedLockType sl (drawnHandlesLock);
+    return drawnHandles;
+}
+
+void OpenGLPlot::handleAsyncUpdate()
+{
+    publishHandles();
+    openGLContext.triggerRepaint();
 }
 
 GLuint OpenGLPlot::getProgramID (Program kind) const
@@ -311,8 +353,12 @@ ViewMargins OpenGLPlot::getMask() const
 
 void OpenGLPlot::setHandleArea (BandHandleArea* area)
 {
-    const juce::ScopedLock sl (plotLock);
-    handleArea = area;
+    {
+        const juce::ScopedLock sl (plotLock);
+        handleArea = area;
+    }
+
+    publishHandles();
 }
 
 void OpenGLPlot::setHandleRange (float bottomLevel, float topLevel, float newMinFrequency, float newMaxFrequency,
@@ -322,6 +368,8 @@ void OpenGLPlot::setHandleRange (float bottomLevel, float topLevel, float newMin
 
     if (handleArea != nullptr)
         handleArea->setRange (newMinFrequency, newMaxFrequency, bottomLevel, topLevel, offset);
+
+    publishHandles();
 }
 
 void OpenGLPlot::setLayerBounds (juce::Rectangle<int> bounds)

@@ -170,6 +170,39 @@ public:
 
     void setHandleArea (BandHandleArea* area);
     BandHandleArea* getHandleArea() const noexcept      { return handleArea; }
+
+    // What a frame needs of one band handle. Frames read a copy the message thread made: the
+    // model itself changes with every drag and tick while a frame may be drawing.
+    struct DrawnHandle
+    {
+        int index = 0, style = 0;
+        juce::uint32 argb = 0;
+        float x = 0.0f, y = 0.0f;
+        bool hover = false, pressed = false, selected = false, active = false, visible = true;
+
+        bool operator== (const DrawnHandle& o) const noexcept
+        {
+            return index == o.index && style == o.style && argb == o.argb && x == o.x && y == o.y && hover == o.hover
+                   && pressed == o.pressed && selected == o.selected && active == o.active && visible == o.visible;
+        }
+    };
+
+    static constexpr int maxDrawnHandles = 8;
+
+    struct DrawnHandles
+    {
+        std::array<DrawnHandle, maxDrawnHandles> items {};
+        int count = 0;
+
+        // The selected handle the mouse holds, or null.
+        const DrawnHandle* grabbed() const noexcept;
+    };
+
+    // Message thread: copies the handle model for the frames to come; true when the copy changed.
+    // Every frame request copies it too.
+    bool publishHandles();
+    // Any thread: the last copy.
+    DrawnHandles getDrawnHandles() const;
     // With a handle area: its range and offset, then the handles' positions.
     void setHandleRange (float bottomLevel, float topLevel, float minFrequency, float maxFrequency, float offset);
 
@@ -215,7 +248,6 @@ protected:
     int getPlotWidth() const noexcept                   { return plotWidth; }
     int getPlotHeight() const noexcept                  { return plotHeight; }
     juce::Rectangle<int> getLayerBounds() const noexcept { return layerBounds; }
-    bool hasHandles() const;
 
     // Fields the subclass reads and writes under the plot lock.
     float maxFrequency = 40000.0f;
@@ -254,7 +286,10 @@ protected:
     bool buildProgram (const char* resourceName, ProgramSet<Uniforms>& set, const juce::String& fragmentDefines = {});
 
 private:
-    void handleAsyncUpdate() override                   { openGLContext.triggerRepaint(); }
+    void handleAsyncUpdate() override;
+
+    mutable juce::SpinLock drawnHandlesLock;   // held only to copy the handles in or out
+    DrawnHandles drawnHandles;
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the

@@ -653,6 +653,10 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     updateLevelRing();
     requestNextData();
 
+    // Handles moved by this tick or by the mouse since the last frame request reach the frames.
+    if (plot.publishHandles())
+        repaintPlot();
+
     if (alive != nullptr)
         QuorvaneEditor::frameTick();
 }

@@ -1,7 +1,8 @@
 // The display's OpenGL context comes and goes (the editor closed and opened again, the plot
-// hidden and shown) while the message thread keeps handing it curves, as the editor's frame
-// tick does. The rendering thread re-reads every layer whenever its context comes up, so this
-// also runs under ThreadSanitizer.
+// hidden and shown) while the message thread keeps handing it curves and moving its band
+// handles, as the editor's frame tick does. The rendering thread re-reads every layer whenever
+// its context comes up and draws the handles in every frame, so this also runs under
+// ThreadSanitizer.
 #include "DisplayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,13 @@ extern "C" const char* __tsan_default_options()
 TEST (DisplayContext, ComesBackWithTheCurvesWhileTheyKeepFlowing)
 {
     constexpr int width = 480, height = 360;
+    BandHandleArea handles;
     FrequencyMagnitudeDisplay display;
+    display.getPlot().setHandleArea (&handles);
+    handles.addHandle ("I", juce::Colour (0xffff3030), 1000.0f, 20.0f, 20000.0f, 0.0f, -18.0f, 6.0f);
+    handles.addHandle ("II", juce::Colour (0xff3030ff), 100.0f, 20.0f, 20000.0f, 0.0f, -18.0f, 6.0f);
+    handles.setBounds ({ 0, 0, width, height });
+    handles.setAllActive (true);
     display.setRange (-130.0f, 10.0f, 4.0f, 26460.0f);
     display.setAnalyserOutVisible (true);
     FrameRecorder recorder (display.getPlot());
@@ -37,6 +44,17 @@ TEST (DisplayContext, ComesBackWithTheCurvesWhileTheyKeepFlowing)
             spectrum.push_back (-60.0 + 10.0 * std::sin (std::log (f) + 0.1 * tick));
 
         display.setCurves (grid.data(), flat.data(), spectrum.data(), (int) grid.size(), flat.data(), spectrum.data(), tick % 3 == 0);
+
+        // The handles move, light up and change hands; the tick publishes them for the frames.
+        handles.setHandleFrequency (0, 500.0f + 10.0f * (float) (tick % 50));
+        handles.setHandleGain (1, -6.0f + 0.1f * (float) (tick % 60));
+        handles.setHandleHover (tick % 2, true);
+        handles.setHandleHover (1 - tick % 2, false);
+        handles.select (tick % 7 == 0 ? 1 : 0);
+
+        if (display.getPlot().publishHandles())
+            display.getPlot().requestFrame();
+
         ++tick;
         return false;
     };

@@ -310,6 +310,18 @@ TEST_F (RenderedDisplay, HandleIsDrawnAtItsPositionAndSelectedHandlesOnTop)
     const auto inactive = inkOf (recorder.settledFrame());
     EXPECT_GT (inactive.total, 0.05 * active.total);
     EXPECT_LT (inactive.total, 0.35 * active.total);
+
+    // Frames draw the handles as the message thread last published them, never the model while
+    // it changes: moved without a frame request, they stay where they were until one comes.
+    handles.setAllActive (true);
+    const auto before = inkOf (recorder.settledFrame());
+    handles.setHandleFrequency (0, 100.0f);
+    handles.setHandleFrequency (1, 100.0f);
+    handles.updatePositions();
+    const auto started = inkOf (recorder.settledFrameStartedDirectly());
+    EXPECT_NEAR (started.total, before.total, 0.05 * before.total);
+    EXPECT_NEAR (started.x, cx, 1.0);
+    EXPECT_LT (inkOf (recorder.settledFrame()).total, 0.2 * before.total);
 }
 
 TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)

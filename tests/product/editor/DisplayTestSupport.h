@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -97,11 +98,24 @@ namespace display_test
         // for a while: animations have settled. Null when none came.
         juce::Image settledFrame (std::chrono::milliseconds quiet = std::chrono::milliseconds (150))
         {
-            capturing = true;
-            const int start = count();
-            plot.openGLContext.triggerRepaint();
+            return settle ([this] { plot.requestFrame(); }, quiet);
+        }
 
-            if (! testing_support::runMessagesUntil ([&] { return count() > start; }, std::chrono::seconds (10)))
+        // The same, with the frame started by the framework directly, as a repaint of one of the
+        // plot's children starts it: the message thread publishes nothing for it.
+        juce::Image settledFrameStartedDirectly (std::chrono::milliseconds quiet = std::chrono::milliseconds (150))
+        {
+            return settle ([this] { plot.openGLContext.triggerRepaint(); }, quiet);
+        }
+
+    private:
+        juce::Image settle (const std::function<void()>& start, std::chrono::milliseconds quiet)
+        {
+            capturing = true;
+            const int before = count();
+            start();
+
+            if (! testing_support::runMessagesUntil ([&] { return count() > before; }, std::chrono::seconds (10)))
             {
                 capturing = false;
                 return {};
@@ -120,7 +134,6 @@ namespace display_test
             return last.createCopy();
         }
 
-    private:
         MagnitudePlot& plot;
         mutable std::mutex mutex;
         std::atomic<bool> capturing { false };
