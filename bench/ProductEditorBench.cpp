@@ -2,11 +2,14 @@
 // Xvfb: run it with xvfb-run and LIBGL_ALWAYS_SOFTWARE=1), while a playing instance processes
 // resonant pink noise in real time on an audio thread of its own.
 //
-// EditorOpen/playing:1 (and :0, the host stopped): the editor at its default size with its own frames at 100 per second, for a few
-// seconds of wall time. Counters: tick_median_us and tick_worst_us, the message-thread time of
-// one product tick (after the first second); editor_cpu_per_s, the CPU seconds of the whole
-// process except the audio thread per second of wall time (message thread, frame thread, the
-// OpenGL rendering thread and the rasteriser's threads, the analysers' worker).
+// EditorOpen/playing:1 (and :0, the host stopped): the editor at its default size with its own
+// frames at 100 per second, for a few seconds of wall time. Counters: tick_median_us and
+// tick_worst_us, the message-thread time of one product tick (after the first second);
+// editor_cpu_per_s, the CPU seconds of the whole process except the audio thread per second of
+// wall time (message thread, frame thread, the OpenGL rendering thread and the rasteriser's
+// threads, the analysers' worker); late_blocks, audio blocks finished after their period from
+// opening to closing (late_at_open: in the first second), and late_wakeups, those of them whose
+// thread the system woke only after the period had passed (not the plug-in's doing).
 // EditorFrame/<scale>: one tick that takes a new spectrum, and the OpenGL frame it asks for,
 // until the GPU has finished it. Wall time.
 
@@ -83,7 +86,11 @@ namespace
 
     void editorOpen (benchmark::State& state)
     {
-        WqxHalcyraAudioProcessor processor;
+        // Made as a host makes it, through the plug-in's entry, which handles its messages before
+        // it plays.
+        std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+        auto& processor = static_cast<WqxHalcyraAudioProcessor&> (*plugin);
+        runMessagesFor (std::chrono::milliseconds (100));
         processor.prepareToPlay (rate, blockSize);
         const bool playing = state.range (0) != 0;
         auto audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
@@ -100,6 +107,7 @@ namespace
         {
             // Blocks played late from before the editor opens until after it has closed.
             const int lateBefore = audio->lateBlocks;
+            const int wakeupsBefore = audio->lateWakeups;
             auto editor = std::make_unique<TimedEditor> (processor);
             auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
 
@@ -131,6 +139,7 @@ namespace
             editor.reset();
             runMessagesFor (std::chrono::milliseconds (200));
             state.counters["late_blocks"] = audio->lateBlocks - lateBefore;
+            state.counters["late_wakeups"] = audio->lateWakeups - wakeupsBefore;
             state.counters["late_at_open"] = lateAtOpen;
         }
     }

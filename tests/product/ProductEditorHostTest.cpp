@@ -15,6 +15,8 @@
 #include <chrono>
 #include <thread>
 
+#include <pthread.h>
+
 namespace
 {
     using namespace testing_support;
@@ -53,6 +55,16 @@ namespace
         return lit;
     }
 
+    // Every fork of this process: a fork while audio plays makes the audio thread fault on each
+    // page it writes.
+    std::atomic<int> forks { 0 };
+
+    void countForks()
+    {
+        static const bool registered = [] { return pthread_atfork ([] { ++forks; }, nullptr, nullptr) == 0; }();
+        ASSERT_TRUE (registered);
+    }
+
     // A host's window for a VST 2 editor to open into.
     class HostWindow  : public juce::Component
     {
@@ -76,11 +88,17 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
     if (! hasDisplay())
         GTEST_SKIP() << "no X server";
 
+    juce::Desktop::getInstance();
+    countForks();
+
     Vst3Host host;
     juce::String error;
     auto instance = host.load (juce::File (VELUNOR_PRODUCT_VST3_BUNDLE), rate, blockSize, error);
     ASSERT_NE (instance, nullptr) << error;
     ASSERT_TRUE (instance->hasEditor());
+
+    runMessagesFor (300ms);
+    const int forksBeforePlaying = forks;
 
     juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
                                     blockSize);
@@ -128,6 +146,7 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
     }
 
     EXPECT_GT (playback.blocks.load(), 100);
+    EXPECT_EQ (forks - forksBeforePlaying, 0);
 
     // The editor's size is the instance's own, not part of what the host stores.
     const auto state = getComponentState (*instance);
@@ -140,12 +159,20 @@ TEST (ProductEditorHost, Vst2EditorOpensIntoTheHostsWindowAndClosesWhileAudioPla
     if (! hasDisplay())
         GTEST_SKIP() << "no X server";
 
+    // The host's own first window-system contact is made before anything is counted.
+    juce::Desktop::getInstance();
+    countForks();
+
     Vst2Module module (VELUNOR_PRODUCT_VST2_MODULE);
     ASSERT_TRUE (module.isLoaded()) << module.getError();
     auto plugin = module.createPlugin();
     ASSERT_NE (plugin, nullptr);
     ASSERT_NE (plugin->effect().flags & vst2::flagHasEditor, 0);
     plugin->prepare (rate, blockSize);
+
+    // Whatever the plug-in starts when it loads, it has started before the host plays.
+    runMessagesFor (300ms);
+    const int forksBeforePlaying = forks;
 
     const int inputs = plugin->effect().numInputs;
     const int outputs = plugin->effect().numOutputs;
@@ -188,4 +215,7 @@ TEST (ProductEditorHost, Vst2EditorOpensIntoTheHostsWindowAndClosesWhileAudioPla
     }
 
     EXPECT_GT (playback.blocks.load(), 100);
+
+    // No child process started while audio played: opening the editor the first time, or again.
+    EXPECT_EQ (forks - forksBeforePlaying, 0);
 }

@@ -98,6 +98,8 @@ namespace testing_support
         std::atomic<int> blocks { 0 };
         std::atomic<double> cpuSeconds { 0.0 };     // of the playing thread so far
         std::atomic<int> lateBlocks { 0 };          // finished after the period they were due in
+        std::atomic<int> lateWakeups { 0 };         // of those, the ones the system woke up too late to
+                                                    // play at all, however quickly they were processed
 
     private:
         void run()
@@ -109,6 +111,7 @@ namespace testing_support
 
             while (! stop)
             {
+                const bool wokeLate = std::chrono::steady_clock::now() > next + period;
                 buffer.clear();
                 left.fill (buffer.getWritePointer (0), n);
 
@@ -123,6 +126,10 @@ namespace testing_support
                 if (const auto now = std::chrono::steady_clock::now(); now > next + period)
                 {
                     ++lateBlocks;
+
+                    if (wokeLate)
+                        ++lateWakeups;
+
                     next = now - period;
                 }
 
