@@ -97,7 +97,7 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
     ASSERT_NE (instance, nullptr) << error;
     ASSERT_TRUE (instance->hasEditor());
 
-    runMessagesFor (300ms);
+    runMessagesUntil ([] { return forks > 0; }, 2s);
     const int forksBeforePlaying = forks;
 
     juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
@@ -170,8 +170,9 @@ TEST (ProductEditorHost, Vst2EditorOpensIntoTheHostsWindowAndClosesWhileAudioPla
     ASSERT_NE (plugin->effect().flags & vst2::flagHasEditor, 0);
     plugin->prepare (rate, blockSize);
 
-    // Whatever the plug-in starts when it loads, it has started before the host plays.
-    runMessagesFor (300ms);
+    // Whatever the plug-in starts when it loads (on its own message thread), it has started before
+    // the host plays.
+    runMessagesUntil ([] { return forks > 0; }, 2s);
     const int forksBeforePlaying = forks;
 
     const int inputs = plugin->effect().numInputs;
