@@ -117,11 +117,19 @@ TEST_F (ProcessorThreadTest, EditorDataIsServedBetweenChunksWhileAudioRunsAndByT
     for (; frames < 150; ++frames)
     {
         complete += frame() ? 1 : 0;
+        const int seen = audioBlocks.load();
 
         // Editor edits and host automation keep arriving meanwhile.
         processor->setParameterFromEditor (gain, (float) (frames % 10) / 10.0f);
         processor->getHostParameter (mix)->setValue ((float) (frames % 7) / 7.0f);
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+        // On a loaded machine the audio thread may not have run at all meanwhile: the next frame
+        // waits (a little) for two blocks, so that one began after the requests, as in a host.
+        const auto wait = Clock::now() + std::chrono::milliseconds (100);
+
+        while (audioBlocks.load() < seen + 2 && Clock::now() < wait)
+            std::this_thread::yield();
     }
 
     stop = true;
