@@ -793,8 +793,14 @@ void WqxHalcyraAudioProcessorEditor::applyParameterMarks()
     }
 
     for (int i = 0; i < 3; ++i)
+    {
         if (taken (bandParameter (P::modulationParam, i)) && i == b)
+        {
+            // The button's text and width and the harmonics buttons follow the mode, as after a
+            // click: automation and undo change it too.
             showToggle (widebandButton, parameter (bandParameter (P::modulationParam, i)).getBoolValue());
+            layoutBandPanel();
+        }
 
     for (int i = 0; i < 3; ++i)
     {

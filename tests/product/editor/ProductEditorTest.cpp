@@ -250,6 +250,18 @@ TEST_F (ProductEditorTest, WidebandBandHidesTheHarmonicsAndLeavesTheLabelsWhereT
     EXPECT_EQ (control ("weightingLabel").getX(), weighting.getX());
     EXPECT_EQ (control ("energySlider").getX(), energy.getX());
 
+    // Automation of the selected band's mode lays the panel out as a click does.
+    hostWrite (P::modulationParam2, 0.0f);
+    e.tick (1);
+    EXPECT_EQ (wideband.getButtonText(), "Wb");
+    EXPECT_EQ (wideband.getWidth(), 26);
+    EXPECT_TRUE (control ("evenButton").isVisible());
+    EXPECT_TRUE (control ("oddButton").isVisible());
+    hostWrite (P::modulationParam2, 1.0f);
+    e.tick (1);
+    EXPECT_EQ (wideband.getButtonText(), "Wideband");
+    EXPECT_FALSE (control ("evenButton").isVisible());
+
     // The shelf shapes show the Q knob in the bandwidth knob's place.
     hostWriteValue (P::shape2, 1);
     e.tick (1);
