@@ -14,7 +14,9 @@ namespace
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             return;
 
-        juce::MessageManager::callAsync ([] { juce::Desktop::getInstance(); });
+        // Once per module: each later instance finds the contact made.
+        static const bool asked = juce::MessageManager::callAsync ([] { juce::Desktop::getInstance(); });
+        juce::ignoreUnused (asked);
        #endif
     }
 

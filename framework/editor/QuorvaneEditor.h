@@ -220,13 +220,15 @@ protected:
     int framesPerSecond = 25;
     std::atomic<int> busyFrames { 0 };          // frame ticks of this editor running
 
+    // Waits until no frame is asked for any more; a subclass calls it before its members go.
+    void stopFrameThread();
+
 private:
     void readScaleSetting();
     void addToolbarButtons();
     void fillPresetBox();
     void handDefaultLookToAnotherEditor();
     static void makeDefaultLook (juce::LookAndFeel* look);
-    void stopFrameThread();
 
     void tickCurtain();
     void followStoredScale();

@@ -209,10 +209,12 @@ MagnitudePlot::~MagnitudePlot()
 
 void MagnitudePlot::setFastAnimations (bool fast, bool force)
 {
-    const juce::ScopedLock sl (plotLock);
-
+    // Only this thread writes the switch: an unchanged one is known without waiting for a frame
+    // that holds the lock (the editor asks every tick).
     if (fast == fastAnimations && ! force)
         return;
+
+    const juce::ScopedLock sl (plotLock);
 
     fastAnimations = fast;
 
@@ -233,10 +235,10 @@ void MagnitudePlot::setFastAnimations (bool fast, bool force)
 
 void MagnitudePlot::setHighContrast (bool on, bool force)
 {
-    const juce::ScopedLock sl (plotLock);
-
     if (on == highContrast && ! force)
         return;
+
+    const juce::ScopedLock sl (plotLock);
 
     highContrast = on;
     backgroundColour = on ? highContrastBackground : background;

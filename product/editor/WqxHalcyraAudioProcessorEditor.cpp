@@ -34,14 +34,6 @@ namespace
     constexpr double gridTopLimit = 198000.0;
     constexpr double floorLevel = -200.0;
 
-    // Settings read as on when their text is a non-zero integer.
-    bool readSwitch (ParamController& settings, const char* section, const char* key)
-    {
-        juce::String value;
-        settings.getConfigValue (section, key, value);
-        return value.getIntValue() != 0;
-    }
-
     // The slot's value as numbers; empty when it is not an array.
     void readDoubleArray (const juce::var& value, std::vector<double>& out)
     {
@@ -207,8 +199,8 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
     for (const auto& [component, id] : ids)
         component->setComponentID (id);
 
-    plot.setFastAnimations (readSwitch (*paramController, "animations", "fast"), false);
-    plot.setHighContrast (readSwitch (*paramController, "highcontrast", "active"), true);
+    plot.setFastAnimations (readSetting ("animations", "fast"), false);
+    plot.setHighContrast (readSetting ("highcontrast", "active"), true);
 
     // The product editor sizes itself.
     baseWidth = 0;
@@ -227,8 +219,7 @@ WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
     exitFullscreen();
 
     // Frames stop before any member goes; the base would stop them only after.
-    timerThread.signalThreadShouldExit();
-    timerThread.waitForThreadToExit (-1);
+    stopFrameThread();
 
     handleArea.removeListener (this);
     display.getPlot().setHandleArea (nullptr);
@@ -578,8 +569,8 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
 
     keepFullScreen();
 
-    plot.setFastAnimations (readSwitch (*paramController, "animations", "fast"), false);
-    plot.setHighContrast (readSwitch (*paramController, "highcontrast", "active"), false);
+    plot.setFastAnimations (readSetting ("animations", "fast"), false);
+    plot.setHighContrast (readSetting ("highcontrast", "active"), false);
 
     takeReplies();
 
@@ -801,6 +792,7 @@ void WqxHalcyraAudioProcessorEditor::applyParameterMarks()
             showToggle (widebandButton, parameter (bandParameter (P::modulationParam, i)).getBoolValue());
             layoutBandPanel();
         }
+    }
 
     for (int i = 0; i < 3; ++i)
     {
