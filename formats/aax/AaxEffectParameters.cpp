@@ -89,7 +89,7 @@ void AaxEffectParameters::registerAaxParameters()
         parametersByIdHash[hash] = parameter;
 
         // The meters are reported as the plug-in's meters, not as parameters.
-        if (isAaxMeterCategory (static_cast<int> (parameter->getCategory())))
+        if (isAaxMeter (*parameter))
         {
             meters.push_back (parameter);
             continue;

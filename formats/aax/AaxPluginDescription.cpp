@@ -60,12 +60,10 @@ namespace
 
         for (auto* parameter : processor.getParameters())
         {
-            const auto category = static_cast<int> (parameter->getCategory());
-
-            if (isAaxMeterCategory (category))
+            if (isAaxMeter (*parameter))
                 descriptor.addMeterDescription ({ meterId (numMeters++),
                                                   parameter->getName (1024),
-                                                  { { Property::meterType, category & 0xffff },
+                                                  { { Property::meterType, static_cast<int> (parameter->getCategory()) & 0xffff },
                                                     { Property::meterOrientation, aax::meterOrientationTopRight } } });
         }
 
