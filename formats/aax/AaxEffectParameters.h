@@ -53,7 +53,6 @@ private:
 
     // Filled by registerAaxParameters.
     bool forceContinuous = false;
-    std::vector<std::pair<juce::String, juce::AudioProcessorParameter*>> registered;
     std::map<juce::uint32, juce::AudioProcessorParameter*> parametersByIdHash;
     std::vector<juce::AudioProcessorParameter*> meters;
 

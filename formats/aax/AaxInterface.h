@@ -56,6 +56,9 @@ namespace aax
         const Parameter* getParameterById (const juce::String& id) const;
         const std::vector<Parameter>& getParameters() const noexcept    { return parameters; }
 
+        // For updating records in place; their ids stay as added.
+        std::vector<Parameter>& getParameters() noexcept                { return parameters; }
+
     private:
         std::vector<Parameter> parameters;
     };
