@@ -138,7 +138,7 @@ endfunction()
 # velunor_add_plugin_modules(<prefix> PRODUCT_NAME <name> [SOURCES <files>...] [LINK <libraries>...])
 #
 # One velunor_add_plugin_module per format in VELUNOR_FORMATS, named after the format:
-# <prefix>_vst3, <prefix>_vst2 (JUCE's VST), <prefix>_aax.
+# <prefix>_vst3, <prefix>_vst2 (JUCE's VST). Only these formats have a module layout.
 function(velunor_add_plugin_modules prefix)
     foreach(format IN LISTS VELUNOR_FORMATS)
         string(TOLOWER "${format}" suffix)

@@ -8,17 +8,17 @@ cd "$(dirname "$0")/.."
 jobs="${JOBS:-$(nproc)}"
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 export LIBGL_ALWAYS_SOFTWARE=1
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 
 run_ctest() {
-    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-        ctest --test-dir "$1" --output-on-failure --no-tests=ignore -j "$jobs" --timeout 900
+    "${xvfb[@]}" ctest --test-dir "$1" --output-on-failure --no-tests=ignore -j "$jobs" --timeout 900
 }
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 
 # The widget gallery, for people to look at: build/gallery/<page>@<scale>x.png.
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/tests/gallery/velunor_gallery build/gallery
+"${xvfb[@]}" build/tests/gallery/velunor_gallery build/gallery
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -57,7 +57,7 @@ aax::Parameter AaxEffectParameters::describeParameter (const juce::AudioProcesso
 
 void AaxEffectParameters::registerAaxParameters()
 {
-    jassert (registered.empty() && meters.empty());
+    jassert (parametersByIdHash.empty());
 
     // The registration holds for the instance's life, whatever later instances read.
     forceContinuous = aaxForceOldStepMode.load();
@@ -89,14 +89,13 @@ void AaxEffectParameters::registerAaxParameters()
         parametersByIdHash[hash] = parameter;
 
         // The meters are reported as the plug-in's meters, not as parameters.
-        if (isAaxMeterCategory (static_cast<int> (parameter->getCategory())))
+        if (isAaxMeter (*parameter))
         {
             meters.push_back (parameter);
             continue;
         }
 
         parameterManager.addParameter (describeParameter (*parameter, id, forceContinuous));
-        registered.emplace_back (id, parameter);
 
         if (isBypass)
             packetDispatcher.registerPacket (id, aax::Field::bypass);
@@ -119,7 +118,7 @@ void AaxEffectParameters::syncParameterAttributes()
 {
     // The same rules as the registration: a refresh never brings back the stepped type under
     // old step mode, nor more steps than the cap.
-    for (const auto& [id, parameter] : registered)
-        if (auto* record = parameterManager.getParameterById (id))
-            *record = describeParameter (*parameter, id, forceContinuous);
+    for (auto& record : parameterManager.getParameters())
+        if (auto* parameter = getParameterForId (record.id))
+            record = describeParameter (*parameter, record.id, forceContinuous);
 }

@@ -53,7 +53,6 @@ private:
 
     // Filled by registerAaxParameters.
     bool forceContinuous = false;
-    std::vector<std::pair<juce::String, juce::AudioProcessorParameter*>> registered;
     std::map<juce::uint32, juce::AudioProcessorParameter*> parametersByIdHash;
     std::vector<juce::AudioProcessorParameter*> meters;
 
@@ -66,3 +65,9 @@ juce::uint32 aaxParameterIdHash (const juce::String& id) noexcept;
 
 // Whether a parameter category is a meter's (0x2xxxx); its low half is the meter type.
 constexpr bool isAaxMeterCategory (int category) noexcept      { return (category >> 16) == 2; }
+
+// Whether the host reads a parameter as a meter rather than as a parameter.
+inline bool isAaxMeter (const juce::AudioProcessorParameter& parameter)
+{
+    return isAaxMeterCategory (static_cast<int> (parameter.getCategory()));
+}

@@ -35,11 +35,6 @@ namespace aax
     // Older control surfaces cannot cope with more steps than this.
     constexpr int maxParameterSteps = 2048;
 
-    // Every parameter is a float over a linear taper from 0 to 1, shown with this many decimals.
-    constexpr float taperMinimum = 0.0f;
-    constexpr float taperMaximum = 1.0f;
-    constexpr int displayDecimals = 3;
-
     struct Parameter
     {
         juce::String id;
@@ -60,6 +55,9 @@ namespace aax
         Parameter* getParameterById (const juce::String& id);
         const Parameter* getParameterById (const juce::String& id) const;
         const std::vector<Parameter>& getParameters() const noexcept    { return parameters; }
+
+        // For updating records in place; their ids stay as added.
+        std::vector<Parameter>& getParameters() noexcept                { return parameters; }
 
     private:
         std::vector<Parameter> parameters;

@@ -54,29 +54,99 @@ namespace
         return std::nullopt;
     }
 
-    int describeMeters (const juce::AudioProcessor& processor, aax::EffectDescriptor& descriptor)
+    // Returns the meters' ids, in the order described.
+    std::vector<aax::TypeId> describeMeters (const juce::AudioProcessor& processor, aax::EffectDescriptor& descriptor)
     {
-        int numMeters = 0;
+        std::vector<aax::TypeId> ids;
 
         for (auto* parameter : processor.getParameters())
         {
-            const auto category = static_cast<int> (parameter->getCategory());
+            if (! isAaxMeter (*parameter))
+                continue;
 
-            if (isAaxMeterCategory (category))
-                descriptor.addMeterDescription ({ meterId (numMeters++),
-                                                  parameter->getName (1024),
-                                                  { { Property::meterType, category & 0xffff },
-                                                    { Property::meterOrientation, aax::meterOrientationTopRight } } });
+            ids.push_back (meterId (static_cast<int> (ids.size())));
+            descriptor.addMeterDescription ({ ids.back(),
+                                              parameter->getName (1024),
+                                              { { Property::meterType, static_cast<int> (parameter->getCategory()) & 0xffff },
+                                                { Property::meterOrientation, aax::meterOrientationTopRight } } });
         }
 
-        return numMeters;
+        return ids;
     }
 
+    // Adds one component for a full bus layout; its native plug-in id goes onto pluginIds. The
+    // ids come from the framework's standard rule, or with legacy from the processor's own rule
+    // (its getAAXPluginIDForMainBusConfig).
     void addComponent (aax::EffectDescriptor& descriptor, const Layout& layout, juce::AudioProcessor& processor,
-                       juce::Array<juce::int32>& pluginIds, int numMeters, bool legacy)
+                       const std::vector<aax::TypeId>& meterIds, juce::Array<juce::int32>& pluginIds, bool legacy)
     {
+        const auto in = layout.getMainInputChannelSet();
+        const auto out = layout.getMainOutputChannelSet();
+
         aax::ComponentDescriptor component;
-        addAaxComponentDescriptor (component, layout, processor, pluginIds, numMeters, legacy);
+        component.addPort (Port::Kind::audioIn, Field::inputChannels);
+        component.addPort (Port::Kind::audioOut, Field::outputChannels);
+        component.addPort (Port::Kind::audioBufferLength, Field::bufferSize);
+        component.addPort (Port::Kind::dataIn, Field::bypass);
+        component.addPort (Port::Kind::privateData, Field::pluginInstance);
+        component.addPort (Port::Kind::privateData, Field::preparedFlag);
+
+        if (! meterIds.empty())
+        {
+            component.addMeters (Field::meterTapBuffers, meterIds);
+        }
+        else
+        {
+            component.addPort (Port::Kind::privateData, Field::meterTapBuffers);
+        }
+
+        auto pluginId = [&] (bool audioSuite)
+        {
+            return legacy ? processor.getAAXPluginIDForMainBusConfig (in, out, audioSuite)
+                          : processor.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (in, out, audioSuite);
+        };
+
+        const auto nativeId = pluginId (false);
+        jassert (! pluginIds.contains (nativeId));
+        pluginIds.add (nativeId);
+
+        aax::PropertyMap properties {
+            { Property::manufacturerId, JucePlugin_AAXManufacturerCode },
+            { Property::productId, JucePlugin_AAXProductId },
+            { Property::canBypass, 1 },
+            { Property::inputStemFormat, static_cast<juce::int32> (aax::getStemFormat (in).value_or (StemFormat::none)) },
+            { Property::outputStemFormat, static_cast<juce::int32> (aax::getStemFormat (out).value_or (StemFormat::none)) },
+            { Property::plugInIdNative, nativeId },
+            { Property::plugInIdAudioSuite, pluginId (true) },
+            { Property::multiMonoSupport, 1 }
+        };
+
+        if (layout.getChannelSet (true, 1) == juce::AudioChannelSet::mono())
+        {
+            component.addPort (Port::Kind::sideChainIn, Field::sideChainBuffers);
+            properties[Property::supportsSideChainInput] = 1;
+        }
+        else
+        {
+            component.addPort (Port::Kind::privateData, Field::sideChainBuffers);
+        }
+
+        const int lastAux = juce::jlimit (0, 15, layout.outputBuses.size() - 1);
+
+        for (int bus = 1; bus <= lastAux; ++bus)
+        {
+            const auto set = layout.getChannelSet (false, bus);
+
+            if (set.isDisabled())
+                break;
+
+            const auto format = aax::getStemFormatForChannelCount (set.size());
+
+            if (format.has_value() && *format != StemFormat::none)
+                component.addAuxOutputStem (*format, processor.getBus (false, bus)->getName());
+        }
+
+        component.addProcessProcNative (properties);
         descriptor.addComponent (std::move (component));
     }
 }
@@ -112,7 +182,7 @@ void describeAaxPlugin (aax::EffectDescriptor& descriptor,
     descriptor.addProcPtr (aax::ProcPtr::createEffectGui);
     descriptor.addProcPtr (aax::ProcPtr::createEffectParameters);
 
-    const int numMeters = describeMeters (*processor, descriptor);
+    const auto meterIds = describeMeters (*processor, descriptor);
 
     // Read after the temporary processor has read the settings.
     const bool useLegacyPluginId = aaxUseLegacyPluginId.load();
@@ -143,90 +213,10 @@ void describeAaxPlugin (aax::EffectDescriptor& descriptor,
                 && processor->getAAXPluginIDForMainBusConfig (in, out, false)
                        != processor->juce::AudioProcessor::getAAXPluginIDForMainBusConfig (in, out, false))
             {
-                addComponent (descriptor, *layout, *processor, pluginIds, numMeters, true);
+                addComponent (descriptor, *layout, *processor, meterIds, pluginIds, true);
             }
 
-            addComponent (descriptor, *layout, *processor, pluginIds, numMeters, false);
+            addComponent (descriptor, *layout, *processor, meterIds, pluginIds, false);
         }
     }
-}
-
-void addAaxComponentDescriptor (aax::ComponentDescriptor& component,
-                                const Layout& layout,
-                                juce::AudioProcessor& processor,
-                                juce::Array<juce::int32>& pluginIds,
-                                int numMeters,
-                                bool legacy)
-{
-    const auto in = layout.getMainInputChannelSet();
-    const auto out = layout.getMainOutputChannelSet();
-
-    component.addPort (Port::Kind::audioIn, Field::inputChannels);
-    component.addPort (Port::Kind::audioOut, Field::outputChannels);
-    component.addPort (Port::Kind::audioBufferLength, Field::bufferSize);
-    component.addPort (Port::Kind::dataIn, Field::bypass);
-    component.addPort (Port::Kind::privateData, Field::pluginInstance);
-    component.addPort (Port::Kind::privateData, Field::preparedFlag);
-
-    if (numMeters > 0)
-    {
-        std::vector<aax::TypeId> ids;
-
-        for (int i = 0; i < numMeters; ++i)
-            ids.push_back (meterId (i));
-
-        component.addMeters (Field::meterTapBuffers, std::move (ids));
-    }
-    else
-    {
-        component.addPort (Port::Kind::privateData, Field::meterTapBuffers);
-    }
-
-    auto pluginId = [&] (bool audioSuite)
-    {
-        return legacy ? processor.getAAXPluginIDForMainBusConfig (in, out, audioSuite)
-                      : processor.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (in, out, audioSuite);
-    };
-
-    const auto nativeId = pluginId (false);
-    jassert (! pluginIds.contains (nativeId));
-    pluginIds.add (nativeId);
-
-    aax::PropertyMap properties {
-        { Property::manufacturerId, JucePlugin_AAXManufacturerCode },
-        { Property::productId, JucePlugin_AAXProductId },
-        { Property::canBypass, 1 },
-        { Property::inputStemFormat, static_cast<juce::int32> (aax::getStemFormat (in).value_or (StemFormat::none)) },
-        { Property::outputStemFormat, static_cast<juce::int32> (aax::getStemFormat (out).value_or (StemFormat::none)) },
-        { Property::plugInIdNative, nativeId },
-        { Property::plugInIdAudioSuite, pluginId (true) },
-        { Property::multiMonoSupport, 1 }
-    };
-
-    if (layout.getChannelSet (true, 1) == juce::AudioChannelSet::mono())
-    {
-        component.addPort (Port::Kind::sideChainIn, Field::sideChainBuffers);
-        properties[Property::supportsSideChainInput] = 1;
-    }
-    else
-    {
-        component.addPort (Port::Kind::privateData, Field::sideChainBuffers);
-    }
-
-    const int lastAux = juce::jlimit (0, 15, layout.outputBuses.size() - 1);
-
-    for (int bus = 1; bus <= lastAux; ++bus)
-    {
-        const auto set = layout.getChannelSet (false, bus);
-
-        if (set.isDisabled())
-            break;
-
-        const auto format = aax::getStemFormatForChannelCount (set.size());
-
-        if (format.has_value() && *format != StemFormat::none)
-            component.addAuxOutputStem (*format, processor.getBus (false, bus)->getName());
-    }
-
-    component.addProcessProcNative (properties);
 }

@@ -17,14 +17,3 @@ std::unique_ptr<juce::AudioProcessor> createAaxProcessor (const std::function<ju
 void describeAaxPlugin (aax::EffectDescriptor& descriptor,
                         const aax::HostFeatureInfo& host,
                         const std::function<juce::AudioProcessor*()>& createProcessor);
-
-// Fills one component for a full bus layout; the native plug-in id goes onto pluginIds. The ids
-// come from the framework's standard rule, or with legacy from the processor's own rule
-// (its getAAXPluginIDForMainBusConfig).
-void addAaxComponentDescriptor (aax::ComponentDescriptor& component,
-                                const juce::AudioProcessor::BusesLayout& layout,
-                                juce::AudioProcessor& processor,
-                                juce::Array<juce::int32>& pluginIds,
-                                int numMeters,
-                                bool legacy);
-
