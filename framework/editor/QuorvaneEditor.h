@@ -221,6 +221,13 @@ protected:
     std::atomic<int> busyFrames { 0 };          // frame ticks of this editor running
 
 private:
+    // The slider increment setting (section, key) of the product settings file.
+    static constexpr const char* incrementSection = "sliderIncrement";
+    static constexpr const char* incrementKey = "mode";
+
+    // The stored text of a setting, empty when it is not set.
+    static juce::String readSetting (ParamController& settings, const char* section, const char* key);
+
     void readScaleSetting();
     void addToolbarButtons();
     void fillPresetBox();

@@ -13,9 +13,6 @@
 
 namespace
 {
-    const char* const incrementSection = "sliderIncrement";
-    const char* const incrementKey = "mode";
-
     // A global setting as the settings page changed it, saved at once for every instance.
     void setGlobal (QuorvaneAudioProcessor& processor, int setting, double value)
     {
@@ -276,8 +273,7 @@ int QuorvaneEditor::getControlParameterIndex (juce::Component& component)
 //==============================================================================
 void QuorvaneEditor::openSettingsPage()
 {
-    juce::String increment;
-    paramController->getConfigValue (incrementSection, incrementKey, increment);
+    const auto increment = readSetting (*paramController, incrementSection, incrementKey).getIntValue();
 
     // What the host has been told, or the newer value it is about to be told.
     const int latency = quorvaneProcessor.takeLatencyChanged (false) ? quorvaneProcessor.getEngineLatency()
@@ -288,7 +284,7 @@ void QuorvaneEditor::openSettingsPage()
     auto& globals = quorvaneProcessor.getGlobalParams();
     page->setDisplayedSettings (globals.getParameterOrInvalid (GlobalParamList::sliderMode).getIntValue(),
                                 globals.getParameterOrInvalid (GlobalParamList::mouseSensitivity).getIntValue(),
-                                increment.getIntValue(),
+                                increment,
                                 globals.getParameterOrInvalid (GlobalParamList::checkForUpdate).getIntValue() == 1,
                                 scale, latency, quorvaneProcessor.getPreparedSampleRate(),
                                 quorvaneProcessor.isAlwaysHighestQuality());
