@@ -228,6 +228,9 @@ private:
     // The stored text of a setting, empty when it is not set.
     static juce::String readSetting (ParamController& settings, const char* section, const char* key);
 
+    // Tells the host what a change of many parameters at once did, then updates the processor.
+    void afterBatchChange();
+
     void readScaleSetting();
     void addToolbarButtons();
     void fillPresetBox();

@@ -81,8 +81,7 @@ void QuorvaneEditor::menuItemChosen (int itemId)
     {
         case EditorMenuItems::resetToOriginalState:
             paramController->resetToOriginalState();
-            quorvaneProcessor.flushHostNotifications();
-            quorvaneProcessor.tryUpdateParameters();
+            afterBatchChange();
             break;
 
         case EditorMenuItems::saveAsNewUserPreset:
@@ -141,14 +140,14 @@ void QuorvaneEditor::menuItemChosen (int itemId)
 }
 
 //==============================================================================
+void QuorvaneEditor::afterBatchChange()
+{
+    quorvaneProcessor.flushHostNotifications();
+    quorvaneProcessor.tryUpdateParameters();
+}
+
 void QuorvaneEditor::buttonClicked (juce::Button* button)
 {
-    auto afterBatchChange = [this]
-    {
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
-    };
-
     if (button == &undoButton)
     {
         if (paramController->undo())
@@ -215,8 +214,7 @@ void QuorvaneEditor::comboBoxChanged (juce::ComboBox* comboBox)
         return;
 
     paramController->selectPreset (presetBox.getSelectedId() - 1);
-    quorvaneProcessor.flushHostNotifications();
-    quorvaneProcessor.tryUpdateParameters();
+    afterBatchChange();
 }
 
 bool QuorvaneEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -376,16 +374,14 @@ void QuorvaneEditor::actionListenerCallback (const juce::String& message)
     else if (message == "deleteUserPresetOverlay_delete")
     {
         paramController->deleteCurrentUserPreset();
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
+        afterBatchChange();
     }
     else if (message == "revertDefaultPresetOverlay_revert")
     {
         if (! paramController->revertDefaultPresetToFactory())
             showInfoBanner (juce::Colour (noticeBannerColour), presetNotSavedText, {}, noticeBannerMs);
 
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
+        afterBatchChange();
     }
     else if (message == "overwriteDefaultPresetOverlay_overwrite")
     {
@@ -444,8 +440,7 @@ void QuorvaneEditor::pasteState (const juce::String& text)
     }
 
     paramController->setParametersWithUndo (pasted->values);
-    quorvaneProcessor.flushHostNotifications();
-    quorvaneProcessor.tryUpdateParameters();
+    afterBatchChange();
 
     // A share code that names a preset becomes a user preset, as the share dialog promises; a
     // name the naming dialog would refuse, or a full bank, leaves the values applied only.
