@@ -1,6 +1,5 @@
 #include "framework/editor/QuorvaneEditor.h"
 
-#include "framework/editor/BetterTextEditor.h"
 #include "framework/editor/DesktopServices.h"
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/EditInstanceNameOverlay.h"
@@ -20,14 +19,6 @@ namespace
         auto& parameter = globals.getParameterOrInvalid (setting);
         parameter.setNormalisedValue (parameter.valueToNormalised (value), true, ChangeBits::AllChanges);
         globals.save();
-    }
-
-    // A preset name a share code brings: the rules of the naming dialog, which the code's author
-    // typed it into.
-    bool isUsablePresetName (const juce::String& name, const ParamController& controller)
-    {
-        return name.isNotEmpty() && name.length() <= BetterTextEditor::maxNameLength
-            && name.containsOnly (BetterTextEditor::nameCharacters) && ! controller.isPresetNameInUse (name);
     }
 
     const char* const presetNotSavedText = "The preset could not be saved: the settings file cannot be written.";
@@ -451,7 +442,7 @@ void QuorvaneEditor::pasteState (const juce::String& text)
 
     const int slot = paramController->findFreeUserSlot();
 
-    if (slot == -1 || ! isUsablePresetName (name, *paramController))
+    if (slot == -1 || ! AddUserPresetOverlay::isUsableName (name, *paramController))
     {
         showInfoBanner (juce::Colour (noticeBannerColour),
                         slot == -1 ? "State pasted; no user preset was created: all user preset slots are in use."
