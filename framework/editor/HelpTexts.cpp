@@ -147,20 +147,14 @@ juce::Result readHelpFile (const juce::File& file, juce::var& result)
     const auto tooLarge = juce::Result::fail ("The help file is larger than "
                                               + juce::String (maxHelpFileBytes / 1024) + " KB.");
 
-    if (file.getSize() > maxHelpFileBytes)
-        return tooLarge;
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return juce::Result::ok();
-
-    // The file may have grown since its size was taken: read one byte more than allowed at most.
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, static_cast<ssize_t> (maxHelpFileBytes + 1));
 
-    if (static_cast<juce::int64> (data.getSize()) > maxHelpFileBytes)
-        return tooLarge;
+    switch (readFileCapped (file, maxHelpFileBytes, data))
+    {
+        case CappedRead::tooLarge:      return tooLarge;
+        case CappedRead::cannotOpen:    return juce::Result::ok();
+        case CappedRead::read:          break;
+    }
 
     const auto* bytes = static_cast<const char*> (data.getData());
     size_t numBytes = data.getSize();

@@ -21,10 +21,16 @@ AddUserPresetOverlay::AddUserPresetOverlay (const juce::String& overlayTitle, Pa
 
 AddUserPresetOverlay::~AddUserPresetOverlay() = default;
 
+bool AddUserPresetOverlay::isUsableName (const juce::String& name, const ParamController& controller)
+{
+    return name.isNotEmpty() && name.length() <= BetterTextEditor::maxNameLength
+        && name.containsOnly (BetterTextEditor::nameCharacters) && ! controller.isPresetNameInUse (name);
+}
+
 bool AddUserPresetOverlay::isNameAcceptable (const juce::String& text) const
 {
-    const auto name = text.trim();
-    return name.isNotEmpty() && ! paramController.isPresetNameInUse (name);
+    // The field already keeps to the length and the characters.
+    return isUsableName (text.trim(), paramController);
 }
 
 void AddUserPresetOverlay::confirm()

@@ -22,6 +22,11 @@ public:
     // action message.
     const juce::String& getPresetName() const noexcept     { return presetName; }
 
+    // The rule for a new preset's name, already trimmed: not blank, only what the name field
+    // lets the user type (BetterTextEditor::restrictToNames), and not in use. A name that comes
+    // another way, as in a share code, is held to it too.
+    static bool isUsableName (const juce::String& name, const ParamController& controller);
+
 protected:
     AddUserPresetOverlay (const juce::String& title, ParamController& controller, const juce::String& confirmText,
                           const juce::String& introduction, const juce::String& prefix);

@@ -14,8 +14,6 @@ namespace
     const char* const refreshSection = "refreshRate";
     const char* const refreshKey = "fps";
     const char* const popupTimeKey = "last_popup_time";
-    const char* const incrementSection = "sliderIncrement";
-    const char* const incrementKey = "mode";
 
     constexpr int defaultFramesPerSecond = 25;
     constexpr int minFramesPerSecond = 5;
@@ -43,13 +41,13 @@ namespace
     {
         return processor.getGlobalParams().getParameterOrInvalid (setting).getIntValue() == 1;
     }
+}
 
-    juce::String readSetting (ParamController& settings, const char* section, const char* key)
-    {
-        juce::String value;
-        settings.getConfigValue (section, key, value);
-        return value;
-    }
+juce::String QuorvaneEditor::readSetting (ParamController& settings, const char* section, const char* key)
+{
+    juce::String value;
+    settings.getConfigValue (section, key, value);
+    return value;
 }
 
 //==============================================================================

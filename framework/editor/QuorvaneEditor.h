@@ -224,6 +224,16 @@ protected:
     void stopFrameThread();
 
 private:
+    // The slider increment setting (section, key) of the product settings file.
+    static constexpr const char* incrementSection = "sliderIncrement";
+    static constexpr const char* incrementKey = "mode";
+
+    // The stored text of a setting, empty when it is not set.
+    static juce::String readSetting (ParamController& settings, const char* section, const char* key);
+
+    // Tells the host what a change of many parameters at once did, then updates the processor.
+    void afterBatchChange();
+
     void readScaleSetting();
     void addToolbarButtons();
     void fillPresetBox();

@@ -1,6 +1,5 @@
 #include "framework/editor/QuorvaneEditor.h"
 
-#include "framework/editor/BetterTextEditor.h"
 #include "framework/editor/DesktopServices.h"
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/EditInstanceNameOverlay.h"
@@ -13,9 +12,6 @@
 
 namespace
 {
-    const char* const incrementSection = "sliderIncrement";
-    const char* const incrementKey = "mode";
-
     // A global setting as the settings page changed it, saved at once for every instance.
     void setGlobal (QuorvaneAudioProcessor& processor, int setting, double value)
     {
@@ -23,14 +19,6 @@ namespace
         auto& parameter = globals.getParameterOrInvalid (setting);
         parameter.setNormalisedValue (parameter.valueToNormalised (value), true, ChangeBits::AllChanges);
         globals.save();
-    }
-
-    // A preset name a share code brings: the rules of the naming dialog, which the code's author
-    // typed it into.
-    bool isUsablePresetName (const juce::String& name, const ParamController& controller)
-    {
-        return name.isNotEmpty() && name.length() <= BetterTextEditor::maxNameLength
-            && name.containsOnly (BetterTextEditor::nameCharacters) && ! controller.isPresetNameInUse (name);
     }
 
     const char* const presetNotSavedText = "The preset could not be saved: the settings file cannot be written.";
@@ -84,8 +72,7 @@ void QuorvaneEditor::menuItemChosen (int itemId)
     {
         case EditorMenuItems::resetToOriginalState:
             paramController->resetToOriginalState();
-            quorvaneProcessor.flushHostNotifications();
-            quorvaneProcessor.tryUpdateParameters();
+            afterBatchChange();
             break;
 
         case EditorMenuItems::saveAsNewUserPreset:
@@ -144,14 +131,14 @@ void QuorvaneEditor::menuItemChosen (int itemId)
 }
 
 //==============================================================================
+void QuorvaneEditor::afterBatchChange()
+{
+    quorvaneProcessor.flushHostNotifications();
+    quorvaneProcessor.tryUpdateParameters();
+}
+
 void QuorvaneEditor::buttonClicked (juce::Button* button)
 {
-    auto afterBatchChange = [this]
-    {
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
-    };
-
     if (button == &undoButton)
     {
         if (paramController->undo())
@@ -218,8 +205,7 @@ void QuorvaneEditor::comboBoxChanged (juce::ComboBox* comboBox)
         return;
 
     paramController->selectPreset (presetBox.getSelectedId() - 1);
-    quorvaneProcessor.flushHostNotifications();
-    quorvaneProcessor.tryUpdateParameters();
+    afterBatchChange();
 }
 
 bool QuorvaneEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -276,8 +262,7 @@ int QuorvaneEditor::getControlParameterIndex (juce::Component& component)
 //==============================================================================
 void QuorvaneEditor::openSettingsPage()
 {
-    juce::String increment;
-    paramController->getConfigValue (incrementSection, incrementKey, increment);
+    const auto increment = readSetting (*paramController, incrementSection, incrementKey).getIntValue();
 
     // What the host has been told, or the newer value it is about to be told.
     const int latency = quorvaneProcessor.takeLatencyChanged (false) ? quorvaneProcessor.getEngineLatency()
@@ -288,7 +273,7 @@ void QuorvaneEditor::openSettingsPage()
     auto& globals = quorvaneProcessor.getGlobalParams();
     page->setDisplayedSettings (globals.getParameterOrInvalid (GlobalParamList::sliderMode).getIntValue(),
                                 globals.getParameterOrInvalid (GlobalParamList::mouseSensitivity).getIntValue(),
-                                increment.getIntValue(),
+                                increment,
                                 globals.getParameterOrInvalid (GlobalParamList::checkForUpdate).getIntValue() == 1,
                                 scale, latency, quorvaneProcessor.getPreparedSampleRate(),
                                 quorvaneProcessor.isAlwaysHighestQuality());
@@ -380,16 +365,14 @@ void QuorvaneEditor::actionListenerCallback (const juce::String& message)
     else if (message == "deleteUserPresetOverlay_delete")
     {
         paramController->deleteCurrentUserPreset();
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
+        afterBatchChange();
     }
     else if (message == "revertDefaultPresetOverlay_revert")
     {
         if (! paramController->revertDefaultPresetToFactory())
             showInfoBanner (juce::Colour (noticeBannerColour), presetNotSavedText, {}, noticeBannerMs);
 
-        quorvaneProcessor.flushHostNotifications();
-        quorvaneProcessor.tryUpdateParameters();
+        afterBatchChange();
     }
     else if (message == "overwriteDefaultPresetOverlay_overwrite")
     {
@@ -448,8 +431,7 @@ void QuorvaneEditor::pasteState (const juce::String& text)
     }
 
     paramController->setParametersWithUndo (pasted->values);
-    quorvaneProcessor.flushHostNotifications();
-    quorvaneProcessor.tryUpdateParameters();
+    afterBatchChange();
 
     // A share code that names a preset becomes a user preset, as the share dialog promises; a
     // name the naming dialog would refuse, or a full bank, leaves the values applied only.
@@ -460,7 +442,7 @@ void QuorvaneEditor::pasteState (const juce::String& text)
 
     const int slot = paramController->findFreeUserSlot();
 
-    if (slot == -1 || ! isUsablePresetName (name, *paramController))
+    if (slot == -1 || ! AddUserPresetOverlay::isUsableName (name, *paramController))
     {
         showInfoBanner (juce::Colour (noticeBannerColour),
                         slot == -1 ? "State pasted; no user preset was created: all user preset slots are in use."

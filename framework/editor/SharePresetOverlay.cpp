@@ -1,6 +1,7 @@
 #include "framework/editor/SharePresetOverlay.h"
 
 #include "framework/editor/DesktopServices.h"
+#include "framework/editor/StateText.h"
 #include "framework/lookandfeel/EmbeddedFonts.h"
 
 namespace
@@ -8,7 +9,8 @@ namespace
     constexpr float panelWidth = 440.5f;
     constexpr float panelHeight = 370.5f;
 
-    const juce::String presetNameAttribute (" _preset_name=\"");
+    // The preset name attribute up to its value, as it follows the element's name.
+    const juce::String presetNameStart (juce::String (" ") + StateText::presetNameAttribute + "=\"");
 }
 
 SharePresetOverlay::SharePresetOverlay (const juce::String& overlayTitle, const juce::String& name)
@@ -55,7 +57,7 @@ juce::String SharePresetOverlay::buildShareCode() const
 
     juce::String tail;
 
-    if (code.contains (presetNameAttribute))
+    if (code.contains (presetNameStart))
     {
         // The attribute is always the first one, so its value ends at the code's second quote.
         const int firstQuote = code.indexOfChar ('"');
@@ -70,7 +72,7 @@ juce::String SharePresetOverlay::buildShareCode() const
     if (name.isEmpty())
         return head + tail;
 
-    return head + presetNameAttribute + name + "\"" + tail;
+    return head + presetNameStart + name + "\"" + tail;
 }
 
 juce::URL SharePresetOverlay::getMailLink() const
@@ -157,7 +159,7 @@ void SharePresetOverlay::buttonClicked (juce::Button* button)
 void SharePresetOverlay::textEditorTextChanged (juce::TextEditor&)
 {
     code = buildShareCode();
-    codeEditor.setText (buildShareCode(), true);
+    codeEditor.setText (code, true);
 }
 
 void SharePresetOverlay::textEditorReturnKeyPressed (juce::TextEditor&) {}

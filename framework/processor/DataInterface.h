@@ -60,7 +60,6 @@ public:
     // and for whatever a refused fill needed.
     void prepare (size_t room);
     bool needsMoreRoom() const noexcept                     { return neededRoom > storage.size(); }
-    size_t getRoom() const noexcept                         { return storage.size(); }
 
 private:
     std::vector<double> storage;
@@ -110,13 +109,17 @@ public:
     // there is nothing to deliver. Called with the callback lock held, possibly on the audio
     // thread: it must not allocate, lock or wait. Values that do not fit the snapshot's room
     // are refused by the snapshot; the slot is then served again once the room has grown.
+    // A remote peer's request (getData) is the exception: it is served without the callback
+    // lock, as the peer's control values are (setData), so a transport that installs a peer
+    // must hand its messages over on a thread that never runs while the engine processes.
     virtual bool captureData (int id, DataSnapshot& snapshot) noexcept;
 
     // The value the editor reads, made from a captured snapshot; void means nothing to deliver.
     // Called on the editor's thread without the callback lock.
     virtual juce::var buildData (int id, const DataSnapshot& snapshot);
 
-    // Both halves at once, on the calling thread (a remote peer's request).
+    // Both halves at once, on the calling thread (a remote peer's request), without the callback
+    // lock: taking it here could make the peer's thread wait for the audio thread.
     juce::var getData (int id);
 
     // A control value from the editor. Called with the callback lock held when there is no peer.

@@ -36,8 +36,8 @@
 //
 // The product derives from it, hands it the product's identity and the factory of its editor,
 // and overrides prepareToPlay (calling this one first), processDoubleBlock, parameterChanged,
-// getData/setData, getTailLengthSeconds, isBusesLayoutSupported and, for state migration,
-// stateRestored.
+// captureData/buildData/setData, getTailLengthSeconds, isBusesLayoutSupported and, for state
+// migration, stateRestored.
 class QuorvaneAudioProcessor  : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,

@@ -301,6 +301,29 @@ std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
     return document.getDocumentElement();
 }
 
+CappedRead readFileCapped (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+{
+    data.reset();
+
+    if (file.getSize() > maxBytes)
+        return CappedRead::tooLarge;
+
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return CappedRead::cannotOpen;
+
+        // Read at most one byte more than allowed, in case the file grew since the size check.
+        in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
+    }
+
+    if ((juce::int64) data.getSize() > maxBytes)
+        return CappedRead::tooLarge;
+
+    return CappedRead::read;
+}
+
 SettingsDocument readSettingsDocument (const juce::File& file)
 {
     SettingsDocument result;
@@ -310,22 +333,9 @@ SettingsDocument readSettingsDocument (const juce::File& file)
 
     result.status = SettingsDocument::Status::unusable;
 
-    if (! isRegularFile (file) || file.getSize() > maxSettingsFileBytes)
-        return result;
-
     juce::MemoryBlock data;
 
-    {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return result;
-
-        // Read at most one byte more than allowed, in case the file grew since the size check.
-        in.readIntoMemoryBlock (data, (ssize_t) maxSettingsFileBytes + 1);
-    }
-
-    if ((juce::int64) data.getSize() > maxSettingsFileBytes)
+    if (! isRegularFile (file) || readFileCapped (file, maxSettingsFileBytes, data) != CappedRead::read)
         return result;
 
     if (isOnlyWhiteSpace (data))

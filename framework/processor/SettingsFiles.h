@@ -60,6 +60,18 @@ struct SettingsDocument
     std::unique_ptr<juce::XmlElement> root;
 };
 
+// What readFileCapped found.
+enum class CappedRead
+{
+    read,           // data holds the whole file
+    tooLarge,       // the file is, or grew while it was read, larger than allowed
+    cannotOpen      // the file could not be opened for reading
+};
+
+// Reads a whole file of at most maxBytes into data (emptied first), without ever holding more
+// than one byte beyond the limit: a file that grows after its size was taken is refused too.
+CappedRead readFileCapped (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data);
+
 // Reads and parses a settings file. Files that are too large, nested too deeply, not
 // well-formed UTF-8, or that hold a document type declaration, entity declarations, processing
 // instructions besides the XML declaration or references that are not well-formed are refused
