@@ -37,12 +37,6 @@ namespace
 
     [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
 
-    void runMessagesFor (std::chrono::milliseconds duration)
-    {
-        const auto end = Clock::now() + duration;
-        runMessagesUntil ([end] { return Clock::now() >= end; }, duration + 1s);
-    }
-
     // How many pixels of the image are not black: the editor drew into its window.
     int litPixels (const juce::Image& image)
     {
