@@ -4,6 +4,7 @@
 
 #include "product/ProductHostExpectations.h"
 #include "support/DesktopWindows.h"
+#include "support/DesktopWindowsEnvironment.h"
 #include "support/MessageLoop.h"
 #include "support/AudioPlayback.h"
 #include "support/hosting/Vst2Host.h"
@@ -25,17 +26,6 @@ namespace
 
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (hasDisplay())
-                allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
 
     // How many pixels of the image are not black: the editor drew into its window.
     int litPixels (const juce::Image& image)

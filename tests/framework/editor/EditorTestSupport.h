@@ -4,6 +4,7 @@
 #include "framework/processor/GlobalParamList.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 #include "support/DesktopWindows.h"
+#include "support/DesktopWindowsEnvironment.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 
@@ -14,20 +15,6 @@
 
 namespace editor_test
 {
-    // The editors open real windows, which a bare X server without a window manager refuses
-    // unless told otherwise; each test program that includes this sets it up once.
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] inline auto* const windowsWithoutWindowManager
-        = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
     // Stands in for the product editor: a concrete editor on the base with a counting tick,
     // hooks inside the tick, and the protected parts opened for the tests.
     class TestEditor  : public QuorvaneEditor
