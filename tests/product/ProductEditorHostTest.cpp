@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -84,14 +85,8 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
     runMessagesUntil ([] { return forks > 0; }, 2s);
     const int forksBeforePlaying = forks;
 
-    juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
-                                    blockSize);
-    AudioPlayback playback (rate, blockSize, block.getNumChannels(), [&] (float* const* channels, int numChannels, int n)
-    {
-        juce::AudioBuffer<float> b (channels, numChannels, n);
-        juce::MidiBuffer midi;
-        instance->processBlock (b, midi);
-    });
+    const int channels = std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    AudioPlayback playback (rate, blockSize, channels, processorPlayback (*instance));
 
     for (int opening = 0; opening < 2; ++opening)
     {
