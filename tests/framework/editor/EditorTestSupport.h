@@ -11,10 +11,54 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace editor_test
 {
+    // The host's change gestures, per parameter index.
+    class GestureLog : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        GestureLog (QuorvaneAudioProcessor& p, std::initializer_list<int> indices)
+        {
+            auto& controller = p.getParamController();
+
+            for (const int index : indices)
+            {
+                auto* hostParameter = p.getHostParameter (controller.getHostIndexForParameter (index));
+                hostParameter->addListener (this);
+                byHostIndex[hostParameter->getParameterIndex()] = index;
+                listened.push_back (hostParameter);
+            }
+        }
+
+        ~GestureLog() override
+        {
+            for (auto* h : listened)
+                h->removeListener (this);
+        }
+
+        void parameterValueChanged (int, float) override {}
+
+        void parameterGestureChanged (int hostIndex, bool starting) override
+        {
+            auto& counts = gestures[byHostIndex[hostIndex]];
+            ++(starting ? counts.first : counts.second);
+        }
+
+        // (begins, ends) of the parameter.
+        std::pair<int, int> of (int index)      { return gestures[index]; }
+
+    private:
+        std::map<int, int> byHostIndex;
+        std::map<int, std::pair<int, int>> gestures;
+        std::vector<juce::AudioProcessorParameter*> listened;
+    };
+
     // Stands in for the product editor: a concrete editor on the base with a counting tick,
     // hooks inside the tick, and the protected parts opened for the tests.
     class TestEditor  : public QuorvaneEditor
