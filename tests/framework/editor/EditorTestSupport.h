@@ -5,6 +5,7 @@
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 #include "support/DesktopWindows.h"
 #include "support/DesktopWindowsEnvironment.h"
+#include "support/ManualFrames.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 
@@ -61,7 +62,7 @@ namespace editor_test
 
     // Stands in for the product editor: a concrete editor on the base with a counting tick,
     // hooks inside the tick, and the protected parts opened for the tests.
-    class TestEditor  : public QuorvaneEditor
+    class TestEditor  : public testing_support::ManualFrames<QuorvaneEditor>
     {
     public:
         struct Options
@@ -73,7 +74,7 @@ namespace editor_test
         };
 
         TestEditor (QuorvaneAudioProcessor& p, const Options& options)
-            : QuorvaneEditor (p)
+            : ManualFrames (p)
         {
             baseWidth = options.baseWidth;
             baseHeight = options.baseHeight;
@@ -110,22 +111,8 @@ namespace editor_test
                 duringTick();
         }
 
-        // Ends the frame thread, so that only the test's own calls tick the editor.
-        void stopFrames()
-        {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
-        }
-
         bool areFramesRunning() const                   { return timerThread.isThreadRunning(); }
-        int getFramePeriodMs() const noexcept           { return timerThread.periodMs; }
         int getBusyFrames() const noexcept              { return busyFrames.load(); }
-
-        void tick (int frames)
-        {
-            for (int i = 0; i < frames; ++i)
-                frameTick();
-        }
 
         int ticks = 0;
         int* tickCounter = nullptr;                     // outlives the editor
