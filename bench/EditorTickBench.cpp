@@ -7,6 +7,7 @@
 // and built into values, every slot asked for again, then the tick.
 // Time: the mean tick; counters: the median and the worst single tick in microseconds, wall time.
 #include "support/AudioPlayback.h"
+#include "support/ManualFrames.h"
 #include "support/TempFolder.h"
 #include "BenchSupport.h"
 
@@ -27,13 +28,12 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     // The base editor with its frames taken over by the benchmark.
-    class BenchEditor : public QuorvaneEditor
+    class BenchEditor : public testing_support::ManualFrames<QuorvaneEditor>
     {
     public:
-        explicit BenchEditor (QuorvaneAudioProcessor& p) : QuorvaneEditor (p)
+        explicit BenchEditor (QuorvaneAudioProcessor& p) : ManualFrames (p)
         {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
+            stopFrames();
             setScale (scale);
         }
     };
@@ -49,8 +49,7 @@ namespace
                                               testing_support::processorPlayback (processor));
 
         // Past the curtain and the first frame's full refresh.
-        for (int i = 0; i < 60; ++i)
-            editor.frameTick();
+        editor.tick (60);
 
         std::vector<double> micros;
         micros.reserve (100000);

@@ -16,6 +16,7 @@
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
 #include "support/DesktopWindows.h"
+#include "support/ManualFrames.h"
 #include "support/MessageLoop.h"
 #include "support/AudioPlayback.h"
 #include "support/TempFolder.h"
@@ -42,10 +43,10 @@ namespace
     constexpr int blockSize = 512;
 
     // The editor timing its own ticks.
-    class TimedEditor  : public WqxHalcyraAudioProcessorEditor
+    class TimedEditor  : public testing_support::ManualFrames<WqxHalcyraAudioProcessorEditor>
     {
     public:
-        using WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor;
+        using ManualFrames::ManualFrames;
 
         void frameTick() override
         {
@@ -54,12 +55,6 @@ namespace
 
             if (timing)
                 ticks.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
-        }
-
-        void stopFrames()
-        {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
         }
 
         bool timing = false;

@@ -4,6 +4,7 @@
 
 #include "product/ProductHostExpectations.h"
 #include "support/DesktopWindows.h"
+#include "support/DesktopWindowsEnvironment.h"
 #include "support/MessageLoop.h"
 #include "support/AudioPlayback.h"
 #include "support/hosting/Vst2Host.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -25,23 +27,6 @@ namespace
 
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-
-    struct WindowsWithoutWindowManager : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (hasDisplay())
-                allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windows = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
-
-    void runMessagesFor (std::chrono::milliseconds duration)
-    {
-        const auto end = Clock::now() + duration;
-        runMessagesUntil ([end] { return Clock::now() >= end; }, duration + 1s);
-    }
 
     // How many pixels of the image are not black: the editor drew into its window.
     int litPixels (const juce::Image& image)
@@ -100,14 +85,8 @@ TEST (ProductEditorHost, Vst3EditorOpensResizesScalesAndClosesWhileAudioPlays)
     runMessagesUntil ([] { return forks > 0; }, 2s);
     const int forksBeforePlaying = forks;
 
-    juce::AudioBuffer<float> block (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
-                                    blockSize);
-    AudioPlayback playback (rate, blockSize, block.getNumChannels(), [&] (float* const* channels, int numChannels, int n)
-    {
-        juce::AudioBuffer<float> b (channels, numChannels, n);
-        juce::MidiBuffer midi;
-        instance->processBlock (b, midi);
-    });
+    const int channels = std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    AudioPlayback playback (rate, blockSize, channels, processorPlayback (*instance));
 
     for (int opening = 0; opening < 2; ++opening)
     {

@@ -13,4 +13,10 @@ namespace testing_support
     // Runs the message loop until every message posted before the call has been delivered
     // (asynchronous broadcasts included); false when that took too long.
     bool deliverPostedMessages();
+
+    // Runs the message loop for a while, as a host's message thread does.
+    inline void runMessagesFor (std::chrono::milliseconds duration)
+    {
+        runMessagesUntil ([] { return false; }, duration);
+    }
 }

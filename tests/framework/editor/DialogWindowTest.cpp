@@ -1,6 +1,7 @@
 #include "framework/editor/BetterTextEditor.h"
 #include "framework/editor/WQXDialog.h"
 #include "support/DesktopWindows.h"
+#include "support/DesktopWindowsEnvironment.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +31,6 @@ namespace
 
         int presses = 0;
     };
-
-    // The framework looks the window-state atoms up once, when it first talks to the X server,
-    // which other tests of the program may make it do: make them exist before any test runs.
-    struct WindowStateAtoms : public testing::Environment
-    {
-        void SetUp() override
-        {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
-
-    [[maybe_unused]] auto* const windowStateAtoms = testing::AddGlobalTestEnvironment (new WindowStateAtoms);
 
     // Real windows on the X server, drawn with the overlay look as the process-wide default, as
     // while an editor is open.

@@ -37,14 +37,6 @@ namespace
         static constexpr auto confirmButtonOf = &NamingControls::confirmButton;
     };
 
-    // Counts the host's change gestures of one parameter.
-    struct GestureCounter : public juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override   { ++(starting ? begins : ends); }
-        int begins = 0, ends = 0;
-    };
-
     class EditorActionsTest : public testing::Test, public EditorFixture
     {
     protected:
@@ -493,10 +485,8 @@ TEST_F (EditorActionsTest, SliderDragIsOneHostGestureAndOneUndoStep)
     const int index = ProductParameter::range;
     slider.setParameter (&controller().getManager().getParameterOrInvalid (index), index);
 
-    GestureCounter gestures;
-    auto* hostParameter = processor->getHostParameter (controller().getHostIndexForParameter (index));
-    ASSERT_NE (hostParameter, nullptr);
-    hostParameter->addListener (&gestures);
+    ASSERT_NE (processor->getHostParameter (controller().getHostIndexForParameter (index)), nullptr);
+    GestureLog gestures (*processor, { index });
 
     const int steps = controller().getHistory().getNumUndoSteps();
     editor->sliderDragStarted (&slider);
@@ -508,10 +498,9 @@ TEST_F (EditorActionsTest, SliderDragIsOneHostGestureAndOneUndoStep)
     }
 
     editor->sliderDragEnded (&slider);
-    hostParameter->removeListener (&gestures);
 
-    EXPECT_EQ (gestures.begins, 1);
-    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.of (index).first, 1);
+    EXPECT_EQ (gestures.of (index).second, 1);
     EXPECT_FLOAT_EQ (controller().getManager().getParameterOrInvalid (index).getNormalisedValue(), 0.4f);
     EXPECT_EQ (controller().getHistory().getNumUndoSteps(), steps + 1);
 

@@ -2,6 +2,7 @@
 
 #include "support/CheckedPlayback.h"
 #include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,11 @@ using namespace editor_test;
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
+    using testing_support::runMessagesFor;
 
     class EditorFrameTest : public testing::Test, public EditorFixture
     {
-    protected:
-        // Runs the message loop for a while, as a host's message thread does.
-        static void runMessagesFor (std::chrono::milliseconds duration)
-        {
-            const auto end = Clock::now() + duration;
-            testing_support::runMessagesUntil ([end] { return Clock::now() >= end; }, duration + std::chrono::seconds (1));
-        }
     };
-
 }
 
 TEST_F (EditorFrameTest, RefreshRateIsClampedToFiveToAHundredFramesPerSecond)

@@ -4,33 +4,65 @@
 #include "framework/processor/GlobalParamList.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 #include "support/DesktopWindows.h"
+#include "support/DesktopWindowsEnvironment.h"
+#include "support/ManualFrames.h"
 #include "support/MessageLoop.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace editor_test
 {
-    // The editors open real windows, which a bare X server without a window manager refuses
-    // unless told otherwise; each test program that includes this sets it up once.
-    struct WindowsWithoutWindowManager : public testing::Environment
+    // The host's change gestures, per parameter index.
+    class GestureLog : public juce::AudioProcessorParameter::Listener
     {
-        void SetUp() override
+    public:
+        GestureLog (QuorvaneAudioProcessor& p, std::initializer_list<int> indices)
         {
-            if (testing_support::hasDisplay())
-                testing_support::allowWindowsWithoutWindowManager();
-        }
-    };
+            auto& controller = p.getParamController();
 
-    [[maybe_unused]] inline auto* const windowsWithoutWindowManager
-        = testing::AddGlobalTestEnvironment (new WindowsWithoutWindowManager);
+            for (const int index : indices)
+            {
+                auto* hostParameter = p.getHostParameter (controller.getHostIndexForParameter (index));
+                hostParameter->addListener (this);
+                byHostIndex[hostParameter->getParameterIndex()] = index;
+                listened.push_back (hostParameter);
+            }
+        }
+
+        ~GestureLog() override
+        {
+            for (auto* h : listened)
+                h->removeListener (this);
+        }
+
+        void parameterValueChanged (int, float) override {}
+
+        void parameterGestureChanged (int hostIndex, bool starting) override
+        {
+            auto& counts = gestures[byHostIndex[hostIndex]];
+            ++(starting ? counts.first : counts.second);
+        }
+
+        // (begins, ends) of the parameter.
+        std::pair<int, int> of (int index)      { return gestures[index]; }
+
+    private:
+        std::map<int, int> byHostIndex;
+        std::map<int, std::pair<int, int>> gestures;
+        std::vector<juce::AudioProcessorParameter*> listened;
+    };
 
     // Stands in for the product editor: a concrete editor on the base with a counting tick,
     // hooks inside the tick, and the protected parts opened for the tests.
-    class TestEditor  : public QuorvaneEditor
+    class TestEditor  : public testing_support::ManualFrames<QuorvaneEditor>
     {
     public:
         struct Options
@@ -42,7 +74,7 @@ namespace editor_test
         };
 
         TestEditor (QuorvaneAudioProcessor& p, const Options& options)
-            : QuorvaneEditor (p)
+            : ManualFrames (p)
         {
             baseWidth = options.baseWidth;
             baseHeight = options.baseHeight;
@@ -79,22 +111,8 @@ namespace editor_test
                 duringTick();
         }
 
-        // Ends the frame thread, so that only the test's own calls tick the editor.
-        void stopFrames()
-        {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
-        }
-
         bool areFramesRunning() const                   { return timerThread.isThreadRunning(); }
-        int getFramePeriodMs() const noexcept           { return timerThread.periodMs; }
         int getBusyFrames() const noexcept              { return busyFrames.load(); }
-
-        void tick (int frames)
-        {
-            for (int i = 0; i < frames; ++i)
-                frameTick();
-        }
 
         int ticks = 0;
         int* tickCounter = nullptr;                     // outlives the editor

@@ -10,6 +10,7 @@
 #include <chrono>
 
 using testing_support::recordDrawing;
+using testing_support::runMessagesFor;
 
 namespace
 {
@@ -63,12 +64,6 @@ namespace
     int brightness (juce::Colour colour)
     {
         return (colour.getRed() + colour.getGreen() + colour.getBlue()) / 3;
-    }
-
-    void runMessagesFor (std::chrono::milliseconds time)
-    {
-        const auto end = std::chrono::steady_clock::now() + time;
-        testing_support::runMessagesUntil ([end] { return std::chrono::steady_clock::now() > end; }, time * 2);
     }
 }
 

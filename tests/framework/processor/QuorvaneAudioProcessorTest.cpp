@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "StandInEditor.h"
 
 #include "framework/processor/ScopedFlushToZero.h"
 
@@ -783,17 +784,11 @@ TEST_F (ProcessorTest, AnEditorExistsOnlyThroughTheFactoryTheProductGives)
     EXPECT_FALSE (processor->hasEditor());
     EXPECT_EQ (std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditorIfNeeded()), nullptr);
 
-    struct Editor  : public juce::AudioProcessorEditor
-    {
-        explicit Editor (QuorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), presence (p) {}
-        QuorvaneAudioProcessor::EditorPresence presence;
-    };
-
     QuorvaneAudioProcessor* madeFor = nullptr;
     TestProcessor withEditor ({}, [&madeFor] (QuorvaneAudioProcessor& p)
     {
         madeFor = &p;
-        return new Editor (p);
+        return new StandInEditor (p);
     });
 
     EXPECT_TRUE (withEditor.hasEditor());

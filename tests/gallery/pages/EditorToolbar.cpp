@@ -3,25 +3,19 @@
 #include "framework/editor/QuorvaneEditor.h"
 #include "framework/processor/GlobalParamList.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
+#include "support/ManualFrames.h"
 
 namespace
 {
     // The editor base on the real processor, its frames left to the page: ticked past the
     // curtain, so that the toolbar shows the processor's state as an open editor does.
-    class ToolbarEditor : public QuorvaneEditor
+    class ToolbarEditor : public testing_support::ManualFrames<QuorvaneEditor>
     {
     public:
-        ToolbarEditor (QuorvaneAudioProcessor& p, float sheetScale) : QuorvaneEditor (p)
+        ToolbarEditor (QuorvaneAudioProcessor& p, float sheetScale) : ManualFrames (p)
         {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
+            stopFrames();
             setScale (sheetScale);
-        }
-
-        void tick (int frames)
-        {
-            for (int i = 0; i < frames; ++i)
-                frameTick();
         }
 
         using QuorvaneEditor::setScale;

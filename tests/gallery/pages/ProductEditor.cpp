@@ -10,7 +10,6 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
     namespace P = ProductParameter;
 
     constexpr double rate = 48000.0;
@@ -47,8 +46,7 @@ namespace
             set (processor, P::stereoMode, mode);
             set (processor, P::selectedBand, mode % 3);
 
-            const auto end = Clock::now() + std::chrono::milliseconds (mode == 0 ? 1500 : 500);
-            testing_support::runMessagesUntil ([end] { return Clock::now() >= end; }, std::chrono::seconds (5));
+            testing_support::runMessagesFor (std::chrono::milliseconds (mode == 0 ? 1500 : 500));
 
             const auto image = window.grab();
             sheet.add (modes.getText (mode) + ", band " + juce::String (mode % 3 + 1), image.getWidth(), image.getHeight(),

@@ -1,19 +1,11 @@
 #pragma once
 
+#include "framework/processor/StandInEditor.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
 namespace product_test
 {
-    // Stands in for the product editor, so the analysers are fed as with an open editor.
-    class StandInEditor  : public juce::AudioProcessorEditor
-    {
-    public:
-        explicit StandInEditor (QuorvaneAudioProcessor& p) : juce::AudioProcessorEditor (p), presence (p) {}
-        void paint (juce::Graphics&) override {}
-
-    private:
-        QuorvaneAudioProcessor::EditorPresence presence;
-    };
+    using processor_test::StandInEditor;
 
     // The product processor with the stand-in's factory, as the plug-in entry gives the editor's.
     class ProcessorWithEditor  : public WqxHalcyraAudioProcessor

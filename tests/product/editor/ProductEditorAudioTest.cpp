@@ -5,6 +5,7 @@
 
 #include "support/CheckedPlayback.h"
 #include "support/DesktopWindows.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,14 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     };
 
     testing_support::runMessagesUntil ([&] { return loud() && renderedFrames > 10; }, std::chrono::seconds (10));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
-    testing_support::runMessagesUntil ([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds (3));
+    testing_support::runMessagesFor (std::chrono::milliseconds (1500));
 
     // Closed while audio still plays.
     editor->getDisplay().getPlot().setFrameObserver (nullptr);
     const bool spectraShown = loud();
     window.reset();
     editor.reset();
-    testing_support::runMessagesUntil ([] { return false; }, std::chrono::milliseconds (100));
+    testing_support::runMessagesFor (std::chrono::milliseconds (100));
 
     const int blocks = playback->blocks;
     playback.reset();

@@ -16,46 +16,7 @@ namespace P = ProductParameter;
 
 namespace
 {
-    // The host's change gestures, per parameter index.
-    class GestureLog : public juce::AudioProcessorParameter::Listener
-    {
-    public:
-        GestureLog (WqxHalcyraAudioProcessor& p, std::initializer_list<int> indices) : processor (p)
-        {
-            auto& controller = p.getParamController();
-
-            for (const int index : indices)
-            {
-                auto* hostParameter = p.getHostParameter (controller.getHostIndexForParameter (index));
-                hostParameter->addListener (this);
-                byHostIndex[hostParameter->getParameterIndex()] = index;
-                listened.push_back (hostParameter);
-            }
-        }
-
-        ~GestureLog() override
-        {
-            for (auto* h : listened)
-                h->removeListener (this);
-        }
-
-        void parameterValueChanged (int, float) override {}
-
-        void parameterGestureChanged (int hostIndex, bool starting) override
-        {
-            auto& counts = gestures[byHostIndex[hostIndex]];
-            ++(starting ? counts.first : counts.second);
-        }
-
-        // (begins, ends) of the parameter.
-        std::pair<int, int> of (int index)      { return gestures[index]; }
-
-    private:
-        WqxHalcyraAudioProcessor& processor;
-        std::map<int, int> byHostIndex;
-        std::map<int, std::pair<int, int>> gestures;
-        std::vector<juce::AudioProcessorParameter*> listened;
-    };
+    using editor_test::GestureLog;
 
     class InteractionTest : public testing::Test, public ProductEditorFixture
     {

@@ -3,31 +3,18 @@
 #include "framework/editor/EditorTestSupport.h"
 #include "product/dsp/ProductParameters.h"
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
+#include "support/ManualFrames.h"
 
 #include <memory>
 
 namespace product_editor_test
 {
     // The product editor with its frames under the test's control.
-    class ProductEditor  : public WqxHalcyraAudioProcessorEditor
+    class ProductEditor  : public testing_support::ManualFrames<WqxHalcyraAudioProcessorEditor>
     {
     public:
-        using WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor;
+        using ManualFrames::ManualFrames;
 
-        // Ends the frame thread, so that only the test's own calls tick the editor.
-        void stopFrames()
-        {
-            timerThread.signalThreadShouldExit();
-            timerThread.waitForThreadToExit (-1);
-        }
-
-        void tick (int frames)
-        {
-            for (int i = 0; i < frames; ++i)
-                frameTick();
-        }
-
-        int getFramePeriodMs() const noexcept           { return timerThread.periodMs; }
         juce::Rectangle<int> getHelpButtonBounds() const { return helpButton.getBounds(); }
     };
 
