@@ -10,11 +10,7 @@ namespace testing_support
         using Editor::Editor;
 
         // Ends the frame thread, so that only the caller's own calls tick the editor.
-        void stopFrames()
-        {
-            this->timerThread.signalThreadShouldExit();
-            this->timerThread.waitForThreadToExit (-1);
-        }
+        void stopFrames()                       { this->stopFrameThread(); }
 
         void tick (int frames)
         {
