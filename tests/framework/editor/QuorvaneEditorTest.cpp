@@ -2,6 +2,7 @@
 #include "LocalHttpServer.h"
 
 #include "framework/editor/DynamicHelpOverlay.h"
+#include "framework/editor/SettingsOverlay.h"
 #include "product/dsp/ProductParameters.h"
 #include "support/DesktopWindows.h"
 
@@ -67,6 +68,14 @@ namespace
             WindowOverlay::setScale (newScale);
             setSize (scaledInt (newScale, 420.5f), scaledInt (newScale, 200.5f));
         }
+    };
+
+    // The settings page's update controls, reached the way the page's own handlers reach them.
+    struct UpdateControls : public SettingsOverlay
+    {
+        static constexpr auto status = &UpdateControls::updateStatusText;
+        static constexpr auto checkNow = &UpdateControls::checkNowButton;
+        static constexpr auto download = &UpdateControls::downloadButton;
     };
 
     const juce::String ownVersion ("1.1.4");
@@ -716,6 +725,93 @@ TEST_F (EditorTest, ClosingDuringAnUpdateCheckCancelsItPromptly)
     EXPECT_LT (Clock::now() - start, std::chrono::seconds (3));
     EXPECT_TRUE (server.waitForUnansweredConnectionClosed (std::chrono::seconds (5)));
     EXPECT_EQ (stored (updateSection, "time"), "<absent>");
+}
+
+// "Check for updates" on the open settings page ends in what the check found, not in
+// "Searching..." for good.
+TEST_F (EditorTest, TheOutcomeOfACheckReachesTheOpenSettingsPage)
+{
+    using Response = testing_support::LocalHttpServer::Response;
+
+    const struct
+    {
+        const char* what;
+        Response response;
+        const char* status;
+        bool downloadEnabled;
+    } cases[] {
+        { "a newer version", Response::text ("1.2"), "A product update is available!\nPlease download version 1.2", true },
+        { "not found", Response::text ("Not found", 404), "Can't check update, http error status: 404", true },
+        { "a portal's login page", Response::html ("<html><body>Log in</body></html>"),
+          "Can't check update, the answer was not a version number", true },
+    };
+
+    testing_support::LocalHttpServer server;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        store (updateSection, "version", ownVersion);
+        store (updateSection, "time", juce::String (juce::Time::currentTimeMillis()));
+
+        TestEditor::Options options;
+        options.updateServiceAddress = server.addressServing ("/" + std::to_string (&c - cases), c.response);
+        auto editor = openEditor (options);
+
+        editor->buttonClicked (&editor->settingsButton);
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->windowOverlay);
+        ASSERT_NE (page, nullptr);
+        EXPECT_FALSE ((page->*UpdateControls::download).isEnabled());
+
+        page->buttonClicked (&(page->*UpdateControls::checkNow));
+        EXPECT_EQ ((page->*UpdateControls::status).getText(), "Searching...");
+
+        const auto& status = page->*UpdateControls::status;
+        EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return status.getText() != "Searching..."; },
+                                                        std::chrono::seconds (10)));
+        EXPECT_EQ (status.getText(), juce::String (c.status));
+        EXPECT_EQ ((page->*UpdateControls::download).isEnabled(), c.downloadEnabled);
+        closeEditor (editor);
+    }
+}
+
+// An answer that comes after the page was closed, or while another dialog is in the window,
+// goes nowhere.
+TEST_F (EditorTest, AnAnswerAfterTheSettingsPageClosedTouchesNoDialog)
+{
+    testing_support::LocalHttpServer server;
+    auto slow = testing_support::LocalHttpServer::Response::text ("Not found", 404);
+    slow.delay = std::chrono::milliseconds (300);
+
+    TestEditor::Options options;
+    options.updateServiceAddress = server.addressServing ("/version", slow);
+    auto editor = openEditor (options);
+
+    for (const bool otherDialog : { false, true })
+    {
+        SCOPED_TRACE (otherDialog);
+        editor->buttonClicked (&editor->settingsButton);
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->windowOverlay);
+        ASSERT_NE (page, nullptr);
+        page->buttonClicked (&(page->*UpdateControls::checkNow));
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return editor->getUpdateCheck().isCheckRunning(); }));
+
+        editor->getDialogWindow()->closeButtonPressed();
+        ASSERT_EQ (editor->getDialogWindow(), nullptr);
+
+        if (otherDialog)
+            editor->menuItemChosen (2);
+
+        const auto* shown = editor->windowOverlay;
+        EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return ! editor->getUpdateCheck().isCheckRunning(); },
+                                                        std::chrono::seconds (10)));
+        EXPECT_EQ (editor->windowOverlay, shown);
+
+        if (otherDialog)
+            EXPECT_EQ (editor->windowOverlay->getTitle(), "CREATE USER PRESET");
+
+        editor->showOverlayInWindow (nullptr);
+    }
 }
 
 // The automatic check asks only when the last answer is a day old; otherwise frame 30 takes
