@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 using namespace editor_test;
 
@@ -577,13 +578,22 @@ TEST_F (EditorTest, ALatencyChangeShowsItsBannerReplacingAnyOtherForASecond)
     ASSERT_NE (banner, nullptr);
     EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (0, 0, 400, 28));
 
-    // Greenyellow at half saturation, as the older HSB arithmetic gives it.
-    EXPECT_EQ (QuorvaneEditor::latencyBannerColour, 0xffcdff80u);
+    // Greenyellow (173, 255, 47) at half saturation with hue and brightness kept, worked out
+    // here: the brightest channel stays, the darkest falls to half of it, and the middle one
+    // keeps its place between them.
+    const auto halfSaturated = [] (int channel)
+    {
+        return static_cast<juce::uint8> (std::lround (255.0 - (255.0 - channel) * (0.5 * 255.0) / (255.0 - 47.0)));
+    };
+
+    const juce::Colour latencyColour (halfSaturated (173), halfSaturated (255), halfSaturated (47));
+    EXPECT_EQ (latencyColour.getARGB(), 0xffcdff80u);
+    EXPECT_EQ (banner->getColour(), latencyColour);
 
     juce::Image image (juce::Image::ARGB, 400, 28, true);
     juce::Graphics g (image);
     banner->paint (g);
-    EXPECT_EQ (image.getPixelAt (2, 2), InfoBanner::lightened (juce::Colour (0xffcdff80u)));
+    EXPECT_EQ (image.getPixelAt (2, 2), InfoBanner::lightened (latencyColour));
 
     // Its text, then it goes after a second.
     EXPECT_EQ (banner->getText(), "Plugin latency changed to " + juce::String (processor->getEngineLatency()) + " samples.");
