@@ -591,6 +591,10 @@ void QuorvaneEditor::frameTick()
         return;
 
     quorvaneProcessor.getGlobalParams().reloadIfChanged();
+
+    // Presets imported, deleted or stored elsewhere reach the preset box this frame.
+    paramController->followStoredPresets();
+
     applySliderSettingsWhenChanged();
     updateToolbar();
     updatePresetBox();

@@ -3,6 +3,7 @@
 
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/SettingsOverlay.h"
+#include "framework/processor/SettingsFiles.h"
 #include "product/dsp/ProductParameters.h"
 #include "support/DesktopWindows.h"
 
@@ -308,6 +309,50 @@ TEST_F (EditorTest, ThePresetBoxListsTheBankWithItsUserSlotsEnabledWhileUsed)
         separators += it.getItem().isSeparator ? 1 : 0;
 
     EXPECT_EQ (separators, 1);
+}
+
+// A local-data import that brings an older settings file, or a deletion of the data folder,
+// reaches the preset box with the next frame: presets no longer stored are not offered.
+TEST_F (EditorTest, ThePresetBoxFollowsASettingsFileReplacedUnderneath)
+{
+    auto& controller = processor->getParamController();
+    const int first = controller.findFreeUserSlot();
+    ASSERT_TRUE (controller.storeUserPreset (first, "Kick"));
+    const int second = controller.findFreeUserSlot();
+    ASSERT_TRUE (controller.storeUserPreset (second, "Snare"));
+    controller.selectPreset (1);
+
+    const juce::File file (getLocalDataPath ("WQX Velunor.conf"));
+    const auto withBoth = file.loadFileAsString();
+    const auto timeWithBoth = file.getLastModificationTime();
+
+    auto editor = openEditor();
+    editor->tick (1);
+    auto& box = editor->presetBox;
+    ASSERT_TRUE (box.isItemEnabled (second + 1));
+
+    // An older file without "Snare" (as a package exported before it was stored).
+    {
+        auto other = std::make_unique<WqxHalcyraAudioProcessor>();
+        other->getParamController().selectPreset (second);
+        ASSERT_TRUE (other->getParamController().deleteCurrentUserPreset());
+    }
+
+    ASSERT_TRUE (file.setLastModificationTime (timeWithBoth - juce::RelativeTime::days (2)));
+    editor->tick (1);
+    EXPECT_TRUE (box.isItemEnabled (first + 1));
+    EXPECT_FALSE (box.isItemEnabled (second + 1));
+
+    // Imported again with both, then the data folder deleted.
+    ASSERT_TRUE (file.replaceWithText (withBoth));
+    editor->tick (1);
+    EXPECT_TRUE (box.isItemEnabled (second + 1));
+    EXPECT_EQ (box.getItemText (second), "Snare");
+
+    ASSERT_TRUE (file.deleteFile());
+    editor->tick (1);
+    EXPECT_FALSE (box.isItemEnabled (first + 1));
+    EXPECT_FALSE (box.isItemEnabled (second + 1));
 }
 
 //==============================================================================
@@ -818,7 +863,9 @@ TEST_F (EditorTest, AnAnswerAfterTheSettingsPageClosedTouchesNoDialog)
         EXPECT_EQ (editor->windowOverlay, shown);
 
         if (otherDialog)
+        {
             EXPECT_EQ (editor->windowOverlay->getTitle(), "CREATE USER PRESET");
+        }
 
         editor->showOverlayInWindow (nullptr);
     }
