@@ -27,6 +27,12 @@ namespace platform
     // on different volumes: nothing is ever replaced, merged or copied.
     bool renameWithoutReplacing (const std::string& from, const std::string& to);
 
+    // Opens a link ("https:", "mailto:") or a file or folder with the desktop's default handler,
+    // which then runs on its own. It is started without copying this process (a host playing
+    // audio would fault on every page it writes afterwards) and leaves no child process behind
+    // to be reaped. False when it could not be started.
+    bool openWithDefaultHandler (const std::string& target);
+
     // Monotonic millisecond counter; wraps after about 49.7 days like the system's own.
     std::uint32_t millisecondCounter();
 

@@ -23,7 +23,7 @@ juce::String DesktopServices::getTextFromClipboard()
 
 bool DesktopServices::openLink (const juce::URL& url)
 {
-    return url.launchInDefaultBrowser();
+    return platform::openWithDefaultHandler (url.toString (true).toStdString());
 }
 
 void DesktopServices::showAlert (const juce::String& title, const juce::String& message, const juce::String& buttonText)

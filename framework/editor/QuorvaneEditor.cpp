@@ -1,6 +1,7 @@
 #include "framework/editor/QuorvaneEditor.h"
 
 #include "framework/editor/DynamicHelpOverlay.h"
+#include "framework/editor/SettingsOverlay.h"
 #include "framework/processor/GlobalParamList.h"
 
 namespace
@@ -141,7 +142,6 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneAudioProcessor& p)
       quorvaneProcessor (p),
       paramController (&p.getParamController()),
       presence (p),
-      updateCheck (std::make_unique<UpdateCheck> (p.getParamController(), p.getName(), p.getVersion())),
       undoButton (glyph (0xf060)),
       redoButton (glyph (0xf061)),
       copyAToBButton ("A > B"),
@@ -151,6 +151,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneAudioProcessor& p)
       previousPresetButton (glyph (0xf0d8)),
       nextPresetButton (glyph (0xf0d7))
 {
+    setUpdateCheck (std::make_unique<UpdateCheck> (p.getParamController(), p.getName(), p.getVersion()));
     updateCheck->takeStoredVersion();
 
     setOpaque (true);
@@ -229,6 +230,20 @@ QuorvaneEditor::~QuorvaneEditor()
     windowOverlay = nullptr;
     closeOverlay();
     closeInfoBanner();
+}
+
+void QuorvaneEditor::setUpdateCheck (std::unique_ptr<UpdateCheck> check)
+{
+    updateCheck = std::move (check);
+
+    // Answers come under the message-manager lock, so windowOverlay is current here: a page
+    // closed before the answer is simply not there any more, and the destructor ends the check
+    // before the dialog goes.
+    updateCheck->onUpdateStatus = [this] (const juce::String& statusText)
+    {
+        if (auto* page = dynamic_cast<SettingsOverlay*> (windowOverlay))
+            page->showUpdateStatus (statusText);
+    };
 }
 
 void QuorvaneEditor::readScaleSetting()
@@ -516,6 +531,7 @@ void QuorvaneEditor::showInfoBanner (juce::Colour colour, const juce::String& te
 
     closeInfoBanner();
     infoBanner = std::move (banner);
+    bannerFromPaste = false;
     infoBanner->addChangeListener (this);
     infoBanner->addActionListener (this);
     infoBanner->setScale (scale);
@@ -531,6 +547,7 @@ void QuorvaneEditor::closeInfoBanner()
     removeChildComponent (infoBanner.get());
     infoBanner->setLookAndFeel (nullptr);
     infoBanner.reset();
+    bannerFromPaste = false;
 }
 
 //==============================================================================
@@ -574,6 +591,10 @@ void QuorvaneEditor::frameTick()
         return;
 
     quorvaneProcessor.getGlobalParams().reloadIfChanged();
+
+    // Presets imported, deleted or stored elsewhere reach the preset box this frame.
+    paramController->followStoredPresets();
+
     applySliderSettingsWhenChanged();
     updateToolbar();
     updatePresetBox();

@@ -194,6 +194,10 @@ protected:
     // The update check's request and the latest known version.
     std::unique_ptr<UpdateCheck> updateCheck;
 
+    // Makes the check the editor's own and sends its outcomes to the settings page while that
+    // page is the one in the dialog window.
+    void setUpdateCheck (std::unique_ptr<UpdateCheck> check);
+
     int baseWidth = 400;                        // the content area below the toolbar at scale 1
     int baseHeight = 300;
     int toolbarHeight = 28;
@@ -214,6 +218,7 @@ protected:
     std::unique_ptr<WQXDialog> dialogWindow;
     WindowOverlay* windowOverlay = nullptr;     // owned by dialogWindow
     std::unique_ptr<InfoBanner> infoBanner;
+    bool bannerFromPaste = false;               // infoBanner tells the outcome of a paste
 
     int frameCounter = 0;                       // up to 50
     int bannerCounter = 0;                      // 0..199
@@ -233,6 +238,9 @@ private:
 
     // Tells the host what a change of many parameters at once did, then updates the processor.
     void afterBatchChange();
+
+    // A paste's outcome in the notice banner; the next paste replaces it with its own.
+    void showPasteOutcome (const juce::String& text);
 
     void readScaleSetting();
     void addToolbarButtons();

@@ -364,7 +364,16 @@ void QuorvaneEditor::actionListenerCallback (const juce::String& message)
     }
     else if (message == "deleteUserPresetOverlay_delete")
     {
-        paramController->deleteCurrentUserPreset();
+        auto& manager = paramController->getManager();
+        const int current = paramController->getCurrentPresetIndex();
+
+        // Only a stored user preset is deleted; when it stays, the file could not be written.
+        if (! manager.isUserIndex (current) || ! manager.getPreset (current).used)
+            return;
+
+        if (! paramController->deleteCurrentUserPreset())
+            showInfoBanner (juce::Colour (noticeBannerColour), presetNotSavedText, {}, noticeBannerMs);
+
         afterBatchChange();
     }
     else if (message == "revertDefaultPresetOverlay_revert")
@@ -418,15 +427,23 @@ void QuorvaneEditor::pasteStateFromClipboard()
     pasteState (DesktopServices::get().getTextFromClipboard());
 }
 
+void QuorvaneEditor::showPasteOutcome (const juce::String& text)
+{
+    showInfoBanner (juce::Colour (noticeBannerColour), text, {}, noticeBannerMs);
+    bannerFromPaste = true;
+}
+
 void QuorvaneEditor::pasteState (const juce::String& text)
 {
+    // What an earlier paste said no longer holds.
+    if (bannerFromPaste)
+        closeInfoBanner();
+
     const auto pasted = StateText::read (text, quorvaneProcessor.getStateTag(), *paramController);
 
     if (! pasted.has_value())
     {
-        showInfoBanner (juce::Colour (noticeBannerColour), "The pasted text is not a " + quorvaneProcessor.getName()
-                                                               + " state: nothing was changed.",
-                        {}, noticeBannerMs);
+        showPasteOutcome ("The pasted text is not a " + quorvaneProcessor.getName() + " state: nothing was changed.");
         return;
     }
 
@@ -444,15 +461,13 @@ void QuorvaneEditor::pasteState (const juce::String& text)
 
     if (slot == -1 || ! AddUserPresetOverlay::isUsableName (name, *paramController))
     {
-        showInfoBanner (juce::Colour (noticeBannerColour),
-                        slot == -1 ? "State pasted; no user preset was created: all user preset slots are in use."
-                                   : "State pasted; no user preset was created: the preset name is in use or not allowed.",
-                        {}, noticeBannerMs);
+        showPasteOutcome (slot == -1 ? "State pasted; no user preset was created: all user preset slots are in use."
+                                     : "State pasted; no user preset was created: the preset name is in use or not allowed.");
         return;
     }
 
     if (! paramController->storeUserPreset (slot, name))
-        showInfoBanner (juce::Colour (noticeBannerColour), presetNotSavedText, {}, noticeBannerMs);
+        showPasteOutcome (presetNotSavedText);
 
     quorvaneProcessor.tryUpdateParameters();
 }

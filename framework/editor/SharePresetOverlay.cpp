@@ -99,7 +99,13 @@ void SharePresetOverlay::shareByMail()
     const auto link = getMailLink();
 
     if (link.toString (true).length() > maxFullMailLinkLength)
+    {
         copyCode();
+
+        // The mail program comes up over this dialog; the user reads this on coming back.
+        codeOnClipboardShown = true;
+        repaint();
+    }
 
     DesktopServices::get().openLink (link);
 }
@@ -141,8 +147,7 @@ void SharePresetOverlay::paint (juce::Graphics& g)
     const int left = scaledInt (scale, 15.5f);
     const int wrapWidth = getWidth() - scaledInt (scale, 30.5f);
 
-    drawText (g, "Copy & paste the following code to share or recall the current plug-in state.", left,
-              scaledInt (scale, 30.5f), wrapWidth, black);
+    drawText (g, codeOnClipboardShown ? codeOnClipboardText : introText, left, scaledInt (scale, 30.5f), wrapWidth, black);
     drawText (g, "Optional: By specifying a preset name, this code will automatically try to create a user preset "
                  "(when pasted).",
               left, scaledInt (scale, 49.5f), wrapWidth, black);
@@ -160,6 +165,13 @@ void SharePresetOverlay::textEditorTextChanged (juce::TextEditor&)
 {
     code = buildShareCode();
     codeEditor.setText (code, true);
+
+    // The clipboard holds the code as it was.
+    if (codeOnClipboardShown)
+    {
+        codeOnClipboardShown = false;
+        repaint();
+    }
 }
 
 void SharePresetOverlay::textEditorReturnKeyPressed (juce::TextEditor&) {}

@@ -31,10 +31,15 @@ public:
 
     // Opens the mail link with the system's handler. Mail programs may cut a link longer than
     // maxFullMailLinkLength, so then the code also goes onto the clipboard, ready to be pasted
-    // into the mail whole.
+    // into the mail whole, and the dialog's first line says so until the code changes.
     void shareByMail();
 
     static constexpr int maxFullMailLinkLength = 2000;
+
+    static constexpr const char* introText = "Copy & paste the following code to share or recall the current plug-in state.";
+    static constexpr const char* codeOnClipboardText = "The mail may not hold the whole code: it is on the clipboard too, "
+                                                       "paste it into the mail.";
+    bool isCodeOnClipboardShown() const noexcept   { return codeOnClipboardShown; }
 
     // Also sets the overlay's size at the new scale.
     void setScale (float newScale) override;
@@ -52,6 +57,7 @@ protected:
     juce::TextEditor codeEditor;
     BetterTextEditor nameEditor { {} };
     juce::String code;
+    bool codeOnClipboardShown = false;
 
 private:
     const juce::String productName;

@@ -1,17 +1,25 @@
 #include "framework/editor/SystemLauncher.h"
 
+#include "platform/Platform.h"
+
+// The framework's own launches fork the host's whole process and never reap the child; these
+// go through the platform layer, which does neither.
+
 void DesktopLauncher::openFolder (const juce::File& folder)
 {
-    // Opening a folder as a document shows it in the file browser.
-    folder.startAsProcess();
+    platform::openWithDefaultHandler (folder.getFullPathName().toStdString());
 }
 
 void DesktopLauncher::revealToUser (const juce::File& file)
 {
-    file.revealToUser();
+    // File browsers are only asked to show folders: a file is shown in the folder holding it.
+    const auto folder = file.isDirectory() ? file : file.getParentDirectory();
+
+    if (folder.isDirectory())
+        openFolder (folder);
 }
 
 void DesktopLauncher::openUrl (const juce::URL& url)
 {
-    url.launchInDefaultBrowser();
+    platform::openWithDefaultHandler (url.toString (true).toStdString());
 }

@@ -125,7 +125,7 @@ bool UpdateCheck::isVersionReply (const juce::String& reply)
     return true;
 }
 
-void UpdateCheck::asyncUrlFinished (AsyncUrl& request, const juce::String& text)
+void UpdateCheck::asyncUrlFinished (AsyncUrl&, const juce::String& text)
 {
     const auto reply = text.trim();
 
@@ -138,7 +138,7 @@ void UpdateCheck::asyncUrlFinished (AsyncUrl& request, const juce::String& text)
 
     if (! isVersionReply (reply))
     {
-        asyncUrlFailed (request, juce::String (request.getStatus()));
+        reportStatus (notAVersionText);
         return;
     }
 

@@ -66,9 +66,12 @@ public:
     void clearUpdateAvailable() noexcept                    { updateAvailable = false; }
 
     // The settings page's update status after an answer: empty after a stored answer,
-    // "http error status: " and the status code after a failure. Called under the
-    // message-manager lock.
+    // "http error status: " and the status code after a failure, notAVersionText after a reply
+    // that is no version (a portal's login page comes with status 200, which is no error code).
+    // Called under the message-manager lock.
     std::function<void (const juce::String& statusText)> onUpdateStatus;
+
+    static constexpr const char* notAVersionText = "the answer was not a version number";
 
     // Whether a reply (blanks around it ignored) may be kept as a version: 1 to 8 decimal
     // numbers joined by dots, 32 characters at most. Anything else (a portal's login page,

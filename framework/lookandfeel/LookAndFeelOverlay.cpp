@@ -3,6 +3,8 @@
 #include "framework/lookandfeel/EmbeddedFonts.h"
 #include "framework/lookandfeel/IconTypeface.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr juce::juce_wchar checkMarkGlyph = 0xf00c;
@@ -28,6 +30,18 @@ namespace
 LookAndFeelOverlay::LookAndFeelOverlay()
 {
     applyColourTable (*this, getColourTable());
+
+    // The file chooser's path and file-name boxes are drawn as this look's light boxes, but the
+    // framework colours their text for its dark scheme: dark text here, as in every text field.
+    for (const auto id : { juce::FileBrowserComponent::currentPathBoxTextColourId,
+                           juce::FileBrowserComponent::filenameBoxTextColourId })
+        setColour (id, findColour (juce::TextEditor::textColourId));
+
+    for (const auto id : { juce::FileBrowserComponent::currentPathBoxBackgroundColourId,
+                           juce::FileBrowserComponent::filenameBoxBackgroundColourId })
+        setColour (id, findColour (juce::TextEditor::backgroundColourId));
+
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, findColour (juce::ComboBox::arrowColourId));
 }
 
 LookAndFeelOverlay::~LookAndFeelOverlay() = default;
@@ -526,6 +540,40 @@ void LookAndFeelOverlay::drawLabel (juce::Graphics& g, juce::Label& label)
 juce::Font LookAndFeelOverlay::getLabelFont (juce::Label&)
 {
     return EmbeddedFonts::getRegularFont (14.0f * scale);
+}
+
+//==============================================================================
+void LookAndFeelOverlay::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                     juce::DirectoryContentsDisplayComponent* fileList,
+                                                     juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
+                                                     juce::TextEditor* nameBox, juce::Button* goUpButton)
+{
+    juce::LookAndFeel_V4::layoutFileBrowserComponent (browser, fileList, preview, pathBox, nameBox, goUpButton);
+
+    if (nameBox == nullptr)
+        return;
+
+    // The framework leaves a fixed 40 pixels left of the file-name box for its label ("file:" or
+    // "folder:"), which this look's label font outgrows at the larger scales: the box gives up
+    // room until the label's text fits whole. The label follows the box by itself. This look
+    // draws a label's text from its very edge, over its frame, so the label's text is centred,
+    // which keeps the label's border free on both sides.
+    for (auto* child : browser.getChildren())
+    {
+        auto* label = dynamic_cast<juce::Label*> (child);
+
+        if (label == nullptr || label->getAttachedComponent() != nameBox)
+            continue;
+
+        label->setJustificationType (juce::Justification::centred);
+
+        const int needed = static_cast<int> (std::ceil (getLabelFont (*label).getStringWidthFloat (label->getText())))
+                         + label->getBorderSize().getLeftAndRight();
+        const int left = juce::jmax (nameBox->getX(), pathBox != nullptr ? pathBox->getX() + needed : needed);
+
+        if (left > nameBox->getX())
+            nameBox->setBounds (nameBox->getBounds().withLeft (juce::jmin (left, nameBox->getRight())));
+    }
 }
 
 //==============================================================================

@@ -351,16 +351,16 @@ juce::TextLayout LookAndFeelToolbar::layoutTooltip (const juce::String& text)
 }
 
 juce::Rectangle<int> LookAndFeelToolbar::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
-                                                           juce::Rectangle<int> parentArea)
+                                                           juce::Rectangle<int>)
 {
     const float s = scale;
     const auto layout = layoutTooltip (tipText);
-    const juce::Rectangle<int> beside (screenPos.x + scaledInt (s, 10.5f), screenPos.y + scaledInt (s, 10.5f),
-                                       static_cast<int> (layout.getWidth()) + scaledInt (s, 16.5f),
-                                       static_cast<int> (layout.getHeight()) + scaledInt (s, 8.5f));
 
-    // Near the screen's right or bottom edge the tip would be cut off.
-    return beside.constrainedWithin (parentArea);
+    // Always beside the mouse, also at a screen edge: a tip moved back inside the screen there
+    // would cover the pointer.
+    return { screenPos.x + scaledInt (s, 10.5f), screenPos.y + scaledInt (s, 10.5f),
+             static_cast<int> (layout.getWidth()) + scaledInt (s, 16.5f),
+             static_cast<int> (layout.getHeight()) + scaledInt (s, 8.5f) };
 }
 
 void LookAndFeelToolbar::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

@@ -1,5 +1,7 @@
 #include "framework/lookandfeel/RotaryVUSlider.h"
 
+#include <cmath>
+
 RotaryVUSlider::RotaryVUSlider()
     : BetterSlider (juce::String())
 {
@@ -17,6 +19,11 @@ float RotaryVUSlider::positionToAngle (float position) noexcept
 
 void RotaryVUSlider::setMeterRange (float a, float b)
 {
+    // The limits below pass NaN through, and a ring cannot be built from an infinite end: such
+    // a level keeps the ring where it was.
+    if (! std::isfinite (a) || ! std::isfinite (b))
+        return;
+
     a = juce::jlimit (0.0f, 1.0f, a);
     b = juce::jlimit (0.0f, 1.0f, b);
 

@@ -12,6 +12,7 @@ public:
     ~RotaryVUSlider() override;
 
     // Limits both ends to 0..1 and orders them; rebuilds the ring only when the range changed.
+    // A non-finite end is refused: nothing changes.
     void setMeterRange (float a, float b);
     juce::Range<float> getMeterRange() const noexcept   { return { meterLow, meterHigh }; }
 

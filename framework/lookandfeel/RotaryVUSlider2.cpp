@@ -1,5 +1,7 @@
 #include "framework/lookandfeel/RotaryVUSlider2.h"
 
+#include <cmath>
+
 namespace
 {
     juce::Path makeSector (juce::Rectangle<float> square, float fromRadians, float toRadians, float innerProportion)
@@ -21,6 +23,10 @@ void RotaryVUSlider2::updateMeterArcs()
     const auto width = static_cast<float> (getWidth());
     const juce::Rectangle<float> square (0.0f, 0.0f, width, width);
     const float inner = ringInnerProportion (ringThickness, scale);
+    // The range only ever holds finite ends (setMeterRange); the repaint areas below are
+    // converted to whole pixels, which a non-finite bound would make undefined.
+    jassert (std::isfinite (meterLow) && std::isfinite (meterHigh));
+
     const float lowAngle = positionToAngle (meterLow);
     const float highAngle = positionToAngle (meterHigh);
 
@@ -71,6 +77,10 @@ void RotaryVUSlider2::drawValueArcWide (juce::Graphics& g, int width, int height
 
     // The marker's width is found from its radius; a knob no larger than the inset has none.
     if (diameter <= 0.0f)
+        return;
+
+    // A marker needs a place on the knob.
+    if (! std::isfinite (position))
         return;
 
     const juce::Rectangle<float> square (static_cast<float> (left) + inset, inset, diameter, diameter);

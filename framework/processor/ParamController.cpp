@@ -858,6 +858,39 @@ void ParamController::writeStateXml (juce::XmlElement& element) const
     manager->writeCurrentStateXml (element);
 }
 
+bool ParamController::followStoredPresets()
+{
+    const juce::File file (getLocalDataPath (settingsFileName));
+
+    // Taken before reading, so a change made while the file is read is caught next time.
+    const auto stamp = getFileStamp (file.getFullPathName());
+
+    if (stamp == seenPresetsStamp)
+        return false;
+
+    seenPresetsStamp = stamp;
+    SettingsDocument document;
+
+    {
+        // The file is read without the controller's lock; only the bank's update needs it.
+        const juce::ScopedLock presetScope (presetLock);
+        document = readSettingsDocument (file);
+    }
+
+    // A file that cannot be used tells nothing about what is stored.
+    if (document.status == SettingsDocument::Status::unusable
+        || (document.status == SettingsDocument::Status::parsed && ! isSettingsRoot (document.root.get())))
+        return false;
+
+    const juce::ScopedLock sl (lock);
+
+    if (! manager->syncStoredPresets (document.root.get()))
+        return false;
+
+    refreshStatus();
+    return true;
+}
+
 void ParamController::loadStoredPresets (bool applyStoredDefault)
 {
     const juce::ScopedLock sl (lock);

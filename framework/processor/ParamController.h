@@ -208,6 +208,12 @@ public:
     int findFreeUserSlot() const;
     int getNumUserSlots() const;
 
+    // The stored presets follow the settings file when someone else changed it (an import, a
+    // deletion of the data folder, another process): re-read whenever the file's last-write
+    // time or size differs from the last look, whichever way the time moved. Message thread;
+    // an editor calls it once per frame. True when the bank changed.
+    bool followStoredPresets();
+
     // A parameter's snap list from the "snap" section, else defaultText.
     void loadSnapList (int index, const juce::String& defaultText);
 
@@ -295,6 +301,7 @@ private:
     std::vector<int> hostToParameter;
     std::vector<int> parameterToHost;
     std::map<int, float> hostScale;
+    FileStamp seenPresetsStamp;                 // the settings file as followStoredPresets last saw it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamController)
 };

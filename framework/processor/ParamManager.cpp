@@ -877,6 +877,74 @@ void ParamManager::loadStoredPresets (const juce::String& fileName, bool applySt
     }
 }
 
+bool ParamManager::syncStoredPresets (const juce::XmlElement* settingsRoot)
+{
+    if (bank.empty())
+        return false;
+
+    // The first live element of each stored slot's number, as every reader of the file takes it.
+    std::vector<const juce::XmlElement*> live (bank.size(), nullptr);
+
+    if (const auto* presets = settingsRoot != nullptr ? findChildIgnoringCase (*settingsRoot, presetsTag) : nullptr)
+    {
+        for (const auto* e : presets->getChildIterator())
+        {
+            if (! isPresetElement (*e) || isDeleted (*e) || ! e->hasAttribute (numberAttribute))
+                continue;
+
+            const int index = programNumberToIndex (readNumber (*e, 0));
+
+            if ((isUserIndex (index) || index == 0) && live[static_cast<size_t> (index)] == nullptr)
+                live[static_cast<size_t> (index)] = e;
+        }
+    }
+
+    const auto sameStoredContent = [] (const ParamPreset& a, const ParamPreset& b)
+    {
+        return a.used == b.used && a.name == b.name && a.partial == b.partial && a.values == b.values
+            && a.included == b.included && a.textValues == b.textValues;
+    };
+
+    bool changed = false;
+
+    for (int index = 0; index < getNumPresets(); ++index)
+    {
+        const auto i = static_cast<size_t> (index);
+
+        if (! (isUserIndex (index) || index == 0) || index == current.load())
+            continue;
+
+        if (live[i] == nullptr)
+        {
+            // Gone from the file: back to the slot's reference content, unused.
+            if (! storedBank[i].used)
+                continue;
+
+            bank[i] = referenceBank[i];
+            storedBank[i] = referenceBank[i];
+            changed = true;
+            continue;
+        }
+
+        auto p = referenceBank[i];
+        p.setName (live[i]->getStringAttribute (nameAttribute));
+        readPresetXml (p, *live[i]);
+        p.modified = false;
+
+        if (storedBank[i].used && sameStoredContent (p, storedBank[i]))
+            continue;
+
+        bank[i] = p;
+        storedBank[i] = p;
+        changed = true;
+    }
+
+    if (changed)
+        namesChanged = true;
+
+    return changed;
+}
+
 bool ParamManager::storeUserPreset (const juce::String& fileName, int slot, const juce::String& name)
 {
     if (! isValidPresetIndex (slot))

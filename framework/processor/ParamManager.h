@@ -117,6 +117,13 @@ public:
     // With applyStoredDefault, a stored default is also applied when slot 0 is current.
     void loadStoredPresets (const juce::String& fileName, bool applyStoredDefault);
 
+    // Brings the stored slots (user slots and a stored default) in line with a settings
+    // document read from the file (null: the file holds nothing), for a file changed by someone
+    // else: a slot whose stored content the document changed takes it, a stored slot the
+    // document no longer holds becomes empty, and every other slot keeps what it has, unsaved
+    // edits included. The current preset is left alone. True when a slot changed.
+    bool syncStoredPresets (const juce::XmlElement* settingsRoot);
+
     // The current values as a new user preset in slot, named name: written to the file first;
     // only when that succeeded does the slot take the preset and become current. The preset
     // current before goes back to its stored content.

@@ -6,8 +6,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #if VELUNOR_PLATFORM_X11
  #include <X11/Xatom.h>
@@ -28,6 +33,52 @@ namespace platform
 
             return {};
         }
+    }
+
+    bool openWithDefaultHandler (const std::string& target)
+    {
+        if (target.empty())
+            return false;
+
+        // A shell that starts the handler in the background and ends at once: the handler then
+        // belongs to init, and the shell is reaped right here. The target goes in as an argument,
+        // never as shell text.
+        const char* const script = "(xdg-open \"$1\" || x-www-browser \"$1\") </dev/null >/dev/null 2>&1 &";
+        const char* const argv[] = { "sh", "-c", script, "sh", target.c_str(), nullptr };
+
+        posix_spawnattr_t attributes;
+
+        if (posix_spawnattr_init (&attributes) != 0)
+            return false;
+
+        // The handler gets a session of its own, no blocked signals and default signal actions,
+        // whatever the host set up for its own threads.
+        sigset_t none, all;
+        sigemptyset (&none);
+        sigfillset (&all);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+       #ifdef POSIX_SPAWN_SETSID
+        flags |= POSIX_SPAWN_SETSID;
+       #endif
+        posix_spawnattr_setflags (&attributes, flags);
+        posix_spawnattr_setsigmask (&attributes, &none);
+        posix_spawnattr_setsigdefault (&attributes, &all);
+
+        // posix_spawn starts the child without duplicating this process's pages (vfork-like).
+        pid_t shell = 0;
+        const int started = posix_spawn (&shell, "/bin/sh", nullptr, &attributes, const_cast<char* const*> (argv), environ);
+        posix_spawnattr_destroy (&attributes);
+
+        if (started != 0)
+            return false;
+
+        int status = 0;
+
+        while (waitpid (shell, &status, 0) < 0)
+            if (errno != EINTR)
+                return false;
+
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
 
     std::string userDataFolder()

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <lmcons.h>
 #include <shlobj.h>
+#include <shellapi.h>
 #include <mmsystem.h>
 
 namespace platform
@@ -29,6 +30,16 @@ namespace platform
             MultiByteToWideChar (CP_UTF8, 0, text.c_str(), -1, result.data(), chars);
             return result;
         }
+    }
+
+    bool openWithDefaultHandler (const std::string& target)
+    {
+        if (target.empty())
+            return false;
+
+        // The shell's own launch: no child of this process is left to wait for.
+        const auto result = ShellExecuteW (nullptr, L"open", toWide (target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR> (result) > 32;
     }
 
     std::string userDataFolder()

@@ -1,8 +1,10 @@
 #include "platform/Platform.h"
+#include "support/FakeDefaultHandler.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +96,35 @@ TEST (PlatformTest, LastWriteTimeHasMillisecondsAndIsZeroForNonFiles)
     EXPECT_EQ (platform::fileLastWriteTimeMs (folder.child ("missing.conf")), 0);
     EXPECT_EQ (platform::fileLastWriteTimeMs (folder.path()), 0);
     EXPECT_EQ (platform::fileLastWriteTimeMs (""), 0);
+}
+
+// The default handler gets the target as it is, runs on its own, and the call neither forks
+// this process nor leaves a child behind: one zombie per click in a host otherwise.
+TEST (PlatformTest, DefaultHandlerGetsTheTargetWithoutAForkOrAChildLeftBehind)
+{
+    testing_support::FakeDefaultHandler handler;
+    const int forksBefore = testing_support::FakeDefaultHandler::forks();
+
+    const std::vector<std::string> targets {
+        "https://www.quorvane.com/products/wqx-velunor",
+        "mailto:support@quorvane.com?subject=Technical%20support%20for%20WQX%20Velunor",
+        "/tmp/a folder/with \"quotes\" and $HOME; `ls` & more",
+    };
+
+    for (const auto& target : targets)
+    {
+        EXPECT_TRUE (platform::openWithDefaultHandler (target)) << target;
+        EXPECT_TRUE (testing_support::FakeDefaultHandler::hasNoChildProcess()) << target;
+    }
+
+    // Each handler runs on its own, so they may write in any order.
+    auto opened = handler.waitForTargets (targets.size());
+    auto expected = targets;
+    std::sort (opened.begin(), opened.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (opened, expected);
+    EXPECT_EQ (testing_support::FakeDefaultHandler::forks(), forksBefore);
+    EXPECT_FALSE (platform::openWithDefaultHandler (""));
 }
 
 TEST (PlatformTest, UserNameIsTheLoginName)

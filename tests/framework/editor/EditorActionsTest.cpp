@@ -6,6 +6,7 @@
 #include "framework/editor/PresetOverlays.h"
 #include "framework/editor/SettingsOverlay.h"
 #include "framework/editor/SharePresetOverlay.h"
+#include "framework/processor/SettingsFiles.h"
 #include "product/dsp/ProductParameters.h"
 #include "support/DesktopWindows.h"
 #include "support/SyntheticMouse.h"
@@ -324,6 +325,59 @@ TEST_F (EditorActionsTest, DefaultStateIsSavedAndRevertedByItsMessages)
     EXPECT_NE (value (ProductParameter::range), -5.0);
 }
 
+// Every preset operation that cannot write the settings file says so in the same words; the
+// file here is one that must not be overwritten (it cannot be read), which refuses every write.
+TEST_F (EditorActionsTest, EveryPresetOperationThatCannotWriteTheFileSaysSo)
+{
+    const juce::String notSaved ("The preset could not be saved: the settings file cannot be written.");
+    const juce::File settingsFile (getLocalDataPath ("WQX Velunor.conf"));
+
+    const struct
+    {
+        const char* what;
+        bool userPresetFirst;
+        std::function<void()> act;
+    } cases[] {
+        { "create", false, [this] { editor->menuItemChosen (2); confirmName ("Kick"); } },
+        { "overwrite", true, [this] { editor->menuItemChosen (3); confirmName ("Snare"); } },
+        { "delete", true, [this] { editor->actionListenerCallback ("deleteUserPresetOverlay_delete"); } },
+        { "save default", false, [this] { editor->actionListenerCallback ("overwriteDefaultPresetOverlay_overwrite"); } },
+        { "revert default", false, [this] { editor->actionListenerCallback ("revertDefaultPresetOverlay_revert"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor.reset();
+        processor.reset();
+        ASSERT_TRUE (settingsFile.deleteFile());
+        processor = std::make_unique<WqxHalcyraAudioProcessor>();
+        SetUp();
+
+        if (c.userPresetFirst)
+        {
+            set (ProductParameter::range, -4.0);
+            editor->menuItemChosen (2);
+            confirmName ("Kick");
+            ASSERT_TRUE (isUsedUserPresetCurrent());
+            ASSERT_EQ (editor->getInfoBanner(), nullptr);
+        }
+
+        ASSERT_TRUE (settingsFile.replaceWithText ("<Quorvane><presets>"));
+        set (ProductParameter::range, -2.0);
+        c.act();
+
+        ASSERT_NE (editor->getInfoBanner(), nullptr);
+        EXPECT_EQ (editor->getInfoBanner()->getText(), notSaved);
+        EXPECT_EQ (settingsFile.loadFileAsString(), "<Quorvane><presets>");
+
+        if (c.userPresetFirst)
+        {
+            EXPECT_TRUE (isUsedUserPresetCurrent());
+        }
+    }
+}
+
 TEST_F (EditorActionsTest, UpdateMessagesOpenTheProductPageAndCheck)
 {
     editor->actionListenerCallback ("updateNotificationBanner_download");
@@ -446,6 +500,51 @@ TEST_F (EditorActionsTest, PasteOfTextThatIsNoStateChangesNothingAndSaysSo)
     EXPECT_EQ (editor->getStateText(), before);
     EXPECT_EQ (controller().getHistory().getNumUndoSteps(), steps);
     ASSERT_NE (editor->getInfoBanner(), nullptr);
+}
+
+// Each paste's banner tells that paste's outcome: a good paste takes down what the paste
+// before it said, and a later refusal shows its own words.
+TEST_F (EditorActionsTest, ANewPasteReplacesTheBannerOfTheLastOne)
+{
+    const juce::String refused ("The pasted text is not a WQX Velunor state: nothing was changed.");
+    const juce::String nameInUse ("State pasted; no user preset was created: the preset name is in use or not allowed.");
+
+    const struct
+    {
+        const char* text;
+        const char* banner;         // nullptr: none
+    } pastes[] {
+        { "Dear friend, here is my preset!", refused.toRawUTF8() },
+        { "<WQXVelunor range=\"-3\"/>", nullptr },
+        { "not a state either", refused.toRawUTF8() },
+        { "<WQXVelunor _preset_name=\"Mix\" range=\"-2\"/>", nullptr },
+        { "<WQXVelunor _preset_name=\"Mix\" range=\"-1\"/>", nameInUse.toRawUTF8() },
+        { "<WQXVelunor range=\"-4\"/>", nullptr },
+    };
+
+    for (const auto& p : pastes)
+    {
+        SCOPED_TRACE (p.text);
+        editor->pasteState (p.text);
+
+        if (p.banner == nullptr)
+        {
+            EXPECT_EQ (editor->getInfoBanner(), nullptr);
+        }
+        else
+        {
+            ASSERT_NE (editor->getInfoBanner(), nullptr);
+            EXPECT_EQ (editor->getInfoBanner()->getText(), juce::String (p.banner));
+        }
+    }
+
+    EXPECT_NEAR (value (ProductParameter::range), -4.0, 1.0e-5);
+
+    // A banner that no paste showed stays up through a paste.
+    editor->showInfoBanner (juce::Colours::orange, "Plugin latency changed to 64 samples.", {}, 1000);
+    editor->pasteState ("<WQXVelunor range=\"-5\"/>");
+    ASSERT_NE (editor->getInfoBanner(), nullptr);
+    EXPECT_EQ (editor->getInfoBanner()->getText(), "Plugin latency changed to 64 samples.");
 }
 
 TEST_F (EditorActionsTest, PastedShareCodeWithANameBecomesAUserPreset)

@@ -80,8 +80,8 @@ namespace editor_test
             baseHeight = options.baseHeight;
 
             if (options.updateServiceAddress.isNotEmpty())
-                updateCheck = std::make_unique<UpdateCheck> (p.getParamController(), p.getName(), p.getVersion(),
-                                                             options.updateServiceAddress);
+                setUpdateCheck (std::make_unique<UpdateCheck> (p.getParamController(), p.getName(), p.getVersion(),
+                                                               options.updateServiceAddress));
 
             if (options.endWithSetScale)
                 setScale (scale);

@@ -2,12 +2,15 @@
 #include "LocalHttpServer.h"
 
 #include "framework/editor/DynamicHelpOverlay.h"
+#include "framework/editor/SettingsOverlay.h"
+#include "framework/processor/SettingsFiles.h"
 #include "product/dsp/ProductParameters.h"
 #include "support/DesktopWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 using namespace editor_test;
 
@@ -67,6 +70,14 @@ namespace
             WindowOverlay::setScale (newScale);
             setSize (scaledInt (newScale, 420.5f), scaledInt (newScale, 200.5f));
         }
+    };
+
+    // The settings page's update controls, reached the way the page's own handlers reach them.
+    struct UpdateControls : public SettingsOverlay
+    {
+        static constexpr auto status = &UpdateControls::updateStatusText;
+        static constexpr auto checkNow = &UpdateControls::checkNowButton;
+        static constexpr auto download = &UpdateControls::downloadButton;
     };
 
     const juce::String ownVersion ("1.1.4");
@@ -298,6 +309,50 @@ TEST_F (EditorTest, ThePresetBoxListsTheBankWithItsUserSlotsEnabledWhileUsed)
         separators += it.getItem().isSeparator ? 1 : 0;
 
     EXPECT_EQ (separators, 1);
+}
+
+// A local-data import that brings an older settings file, or a deletion of the data folder,
+// reaches the preset box with the next frame: presets no longer stored are not offered.
+TEST_F (EditorTest, ThePresetBoxFollowsASettingsFileReplacedUnderneath)
+{
+    auto& controller = processor->getParamController();
+    const int first = controller.findFreeUserSlot();
+    ASSERT_TRUE (controller.storeUserPreset (first, "Kick"));
+    const int second = controller.findFreeUserSlot();
+    ASSERT_TRUE (controller.storeUserPreset (second, "Snare"));
+    controller.selectPreset (1);
+
+    const juce::File file (getLocalDataPath ("WQX Velunor.conf"));
+    const auto withBoth = file.loadFileAsString();
+    const auto timeWithBoth = file.getLastModificationTime();
+
+    auto editor = openEditor();
+    editor->tick (1);
+    auto& box = editor->presetBox;
+    ASSERT_TRUE (box.isItemEnabled (second + 1));
+
+    // An older file without "Snare" (as a package exported before it was stored).
+    {
+        auto other = std::make_unique<WqxHalcyraAudioProcessor>();
+        other->getParamController().selectPreset (second);
+        ASSERT_TRUE (other->getParamController().deleteCurrentUserPreset());
+    }
+
+    ASSERT_TRUE (file.setLastModificationTime (timeWithBoth - juce::RelativeTime::days (2)));
+    editor->tick (1);
+    EXPECT_TRUE (box.isItemEnabled (first + 1));
+    EXPECT_FALSE (box.isItemEnabled (second + 1));
+
+    // Imported again with both, then the data folder deleted.
+    ASSERT_TRUE (file.replaceWithText (withBoth));
+    editor->tick (1);
+    EXPECT_TRUE (box.isItemEnabled (second + 1));
+    EXPECT_EQ (box.getItemText (second), "Snare");
+
+    ASSERT_TRUE (file.deleteFile());
+    editor->tick (1);
+    EXPECT_FALSE (box.isItemEnabled (first + 1));
+    EXPECT_FALSE (box.isItemEnabled (second + 1));
 }
 
 //==============================================================================
@@ -568,13 +623,22 @@ TEST_F (EditorTest, ALatencyChangeShowsItsBannerReplacingAnyOtherForASecond)
     ASSERT_NE (banner, nullptr);
     EXPECT_EQ (banner->getBounds(), juce::Rectangle<int> (0, 0, 400, 28));
 
-    // Greenyellow at half saturation, as the older HSB arithmetic gives it.
-    EXPECT_EQ (QuorvaneEditor::latencyBannerColour, 0xffcdff80u);
+    // Greenyellow (173, 255, 47) at half saturation with hue and brightness kept, worked out
+    // here: the brightest channel stays, the darkest falls to half of it, and the middle one
+    // keeps its place between them.
+    const auto halfSaturated = [] (int channel)
+    {
+        return static_cast<juce::uint8> (std::lround (255.0 - (255.0 - channel) * (0.5 * 255.0) / (255.0 - 47.0)));
+    };
+
+    const juce::Colour latencyColour (halfSaturated (173), halfSaturated (255), halfSaturated (47));
+    EXPECT_EQ (latencyColour.getARGB(), 0xffcdff80u);
+    EXPECT_EQ (banner->getColour(), latencyColour);
 
     juce::Image image (juce::Image::ARGB, 400, 28, true);
     juce::Graphics g (image);
     banner->paint (g);
-    EXPECT_EQ (image.getPixelAt (2, 2), InfoBanner::lightened (juce::Colour (0xffcdff80u)));
+    EXPECT_EQ (image.getPixelAt (2, 2), InfoBanner::lightened (latencyColour));
 
     // Its text, then it goes after a second.
     EXPECT_EQ (banner->getText(), "Plugin latency changed to " + juce::String (processor->getEngineLatency()) + " samples.");
@@ -716,6 +780,95 @@ TEST_F (EditorTest, ClosingDuringAnUpdateCheckCancelsItPromptly)
     EXPECT_LT (Clock::now() - start, std::chrono::seconds (3));
     EXPECT_TRUE (server.waitForUnansweredConnectionClosed (std::chrono::seconds (5)));
     EXPECT_EQ (stored (updateSection, "time"), "<absent>");
+}
+
+// "Check for updates" on the open settings page ends in what the check found, not in
+// "Searching..." for good.
+TEST_F (EditorTest, TheOutcomeOfACheckReachesTheOpenSettingsPage)
+{
+    using Response = testing_support::LocalHttpServer::Response;
+
+    const struct
+    {
+        const char* what;
+        Response response;
+        const char* status;
+        bool downloadEnabled;
+    } cases[] {
+        { "a newer version", Response::text ("1.2"), "A product update is available!\nPlease download version 1.2", true },
+        { "not found", Response::text ("Not found", 404), "Can't check update, http error status: 404", true },
+        { "a portal's login page", Response::html ("<html><body>Log in</body></html>"),
+          "Can't check update, the answer was not a version number", true },
+    };
+
+    testing_support::LocalHttpServer server;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        store (updateSection, "version", ownVersion);
+        store (updateSection, "time", juce::String (juce::Time::currentTimeMillis()));
+
+        TestEditor::Options options;
+        options.updateServiceAddress = server.addressServing ("/" + std::to_string (&c - cases), c.response);
+        auto editor = openEditor (options);
+
+        editor->buttonClicked (&editor->settingsButton);
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->windowOverlay);
+        ASSERT_NE (page, nullptr);
+        EXPECT_FALSE ((page->*UpdateControls::download).isEnabled());
+
+        page->buttonClicked (&(page->*UpdateControls::checkNow));
+        EXPECT_EQ ((page->*UpdateControls::status).getText(), "Searching...");
+
+        const auto& status = page->*UpdateControls::status;
+        EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return status.getText() != "Searching..."; },
+                                                        std::chrono::seconds (10)));
+        EXPECT_EQ (status.getText(), juce::String (c.status));
+        EXPECT_EQ ((page->*UpdateControls::download).isEnabled(), c.downloadEnabled);
+        closeEditor (editor);
+    }
+}
+
+// An answer that comes after the page was closed, or while another dialog is in the window,
+// goes nowhere.
+TEST_F (EditorTest, AnAnswerAfterTheSettingsPageClosedTouchesNoDialog)
+{
+    testing_support::LocalHttpServer server;
+    auto slow = testing_support::LocalHttpServer::Response::text ("Not found", 404);
+    slow.delay = std::chrono::milliseconds (300);
+
+    TestEditor::Options options;
+    options.updateServiceAddress = server.addressServing ("/version", slow);
+    auto editor = openEditor (options);
+
+    for (const bool otherDialog : { false, true })
+    {
+        SCOPED_TRACE (otherDialog);
+        editor->buttonClicked (&editor->settingsButton);
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->windowOverlay);
+        ASSERT_NE (page, nullptr);
+        page->buttonClicked (&(page->*UpdateControls::checkNow));
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return editor->getUpdateCheck().isCheckRunning(); }));
+
+        editor->getDialogWindow()->closeButtonPressed();
+        ASSERT_EQ (editor->getDialogWindow(), nullptr);
+
+        if (otherDialog)
+            editor->menuItemChosen (2);
+
+        const auto* shown = editor->windowOverlay;
+        EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return ! editor->getUpdateCheck().isCheckRunning(); },
+                                                        std::chrono::seconds (10)));
+        EXPECT_EQ (editor->windowOverlay, shown);
+
+        if (otherDialog)
+        {
+            EXPECT_EQ (editor->windowOverlay->getTitle(), "CREATE USER PRESET");
+        }
+
+        editor->showOverlayInWindow (nullptr);
+    }
 }
 
 // The automatic check asks only when the last answer is a day old; otherwise frame 30 takes

@@ -1,9 +1,11 @@
 #include "framework/editor/SettingsOverlay.h"
 
+#include "framework/editor/DesktopServices.h"
 #include "framework/editor/UpdateCheck.h"
 #include "framework/processor/ParamController.h"
 #include "platform/Platform.h"
 #include "resources/Resources.h"
+#include "support/FakeDefaultHandler.h"
 #include "support/FakeUserPrompts.h"
 #include "support/MessageLoop.h"
 #include "support/RecordingContext.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -735,6 +738,33 @@ TEST_F (SettingsOverlayTest, TheLastTabShownIsShownByTheNextPage)
 
     second->selectTab (SettingsOverlay::slidersTab);
     EXPECT_TRUE (makePage()->shows (SettingsOverlay::slidersTab));
+}
+
+// The page's links and the data folder open with the desktop's handler through the platform
+// layer: the host is not forked and no child is left to become a zombie.
+TEST (DesktopLauncherTest, LinksAndFoldersOpenWithoutAForkOrAChildLeftBehind)
+{
+    testing_support::FakeDefaultHandler handler;
+    testing_support::TempFolder folder;
+    const juce::File dataFolder (folder.path());
+    const auto settingsFile = dataFolder.getChildFile ("WQX Velunor.conf");
+    ASSERT_TRUE (settingsFile.replaceWithText ("x"));
+    const int forksBefore = testing_support::FakeDefaultHandler::forks();
+
+    DesktopLauncher launcher;
+    launcher.openUrl (juce::URL (SettingsOverlay::manualAddress));
+    launcher.openFolder (dataFolder);
+    launcher.revealToUser (settingsFile);       // shown in its folder
+    EXPECT_TRUE (DesktopServices::get().openLink (juce::URL ("mailto:support@quorvane.com?subject=Help")));
+    EXPECT_TRUE (testing_support::FakeDefaultHandler::hasNoChildProcess());
+
+    auto opened = handler.waitForTargets (4);
+    std::vector<std::string> expected { SettingsOverlay::manualAddress, folder.path(), folder.path(),
+                                        "mailto:support@quorvane.com?subject=Help" };
+    std::sort (opened.begin(), opened.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (opened, expected);
+    EXPECT_EQ (testing_support::FakeDefaultHandler::forks(), forksBefore);
 }
 
 TEST (MenuMarkerTest, PaintsABlueDiscWithAWhiteExclamationMarkAsHighAsItself)

@@ -1,6 +1,7 @@
 #include "framework/editor/SharePresetOverlay.h"
 #include "FakeDesktopServices.h"
 #include "OverlayTestSupport.h"
+#include "support/RecordingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,24 @@ namespace
     };
 
     // The query parameters of a link, percent escapes decoded independently of the framework.
+    // The overlay's painted text, without the blanks (which draw no glyphs).
+    juce::String paintedText (SharePresetOverlay& overlay)
+    {
+        const auto recording = recordDrawing (overlay.getWidth(), overlay.getHeight(),
+                                              [&overlay] (juce::Graphics& g) { overlay.paint (g); });
+        juce::String text;
+
+        for (const auto& run : recording->getTextRuns())
+            text << run.text;
+
+        return text;
+    }
+
+    juce::String withoutBlanks (const juce::String& text)
+    {
+        return text.removeCharacters (" ");
+    }
+
     std::map<std::string, std::string> decodeQuery (const std::string& link)
     {
         std::map<std::string, std::string> parameters;
@@ -151,9 +170,11 @@ TEST (SharePresetOverlayTest, MailCarriesTheSubjectAndTheCodeInItsBody)
                "<WQXVelunor _preset_name=\"Kick 2\" a=\"1\" b=\"2\"/>"
                "\n\n-------- copy code above this line --------\n\n\n");
 
-    // A short link reaches the mail program whole: the clipboard is left alone.
+    // A short link reaches the mail program whole: the clipboard is left alone, and the dialog
+    // keeps its first line.
     EXPECT_EQ (desktop.clipboardWrites, 0);
     EXPECT_TRUE (messages.get().empty());
+    EXPECT_TRUE (paintedText (shared.overlay).startsWith (withoutBlanks (SharePresetOverlay::introText)));
 }
 
 TEST (SharePresetOverlayTest, ALinkTooLongForMailProgramsAlsoPutsTheCodeOnTheClipboard)
@@ -168,10 +189,20 @@ TEST (SharePresetOverlayTest, ALinkTooLongForMailProgramsAlsoPutsTheCodeOnTheCli
     SharedOverlay shared (code);
     ASSERT_GT (shared.overlay.getMailLink().toString (true).length(), SharePresetOverlay::maxFullMailLinkLength);
 
+    EXPECT_TRUE (paintedText (shared.overlay).startsWith (withoutBlanks (SharePresetOverlay::introText)));
     shared.press ("Share via e-mail");
 
     EXPECT_EQ (desktop.openedLinks.size(), 1u);
     EXPECT_EQ (desktop.clipboard, code);
+
+    // The dialog tells the user where the whole code is, until the code changes.
+    const auto told = withoutBlanks ("The mail may not hold the whole code: it is on the clipboard too, paste it into the mail.");
+    EXPECT_TRUE (paintedText (shared.overlay).startsWith (told)) << paintedText (shared.overlay);
+    EXPECT_TRUE (shared.overlay.isCodeOnClipboardShown());
+
+    typeInto (shared.nameField(), "K");
+    EXPECT_FALSE (shared.overlay.isCodeOnClipboardShown());
+    EXPECT_TRUE (paintedText (shared.overlay).startsWith (withoutBlanks (SharePresetOverlay::introText)));
 }
 
 TEST (SharePresetOverlayTest, ReturnKeyInTheNameFieldDoesNothing)

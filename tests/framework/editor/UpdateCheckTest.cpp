@@ -141,7 +141,7 @@ TEST_F (UpdateCheckTest, KeepsOnlyAVersionAnswerAndReportsEveryOtherOutcome)
         { "an unknown product", Response::text ("Unknown product"),      "9.0",   false, false, {} },
         { "not found",          Response::text ("Not found", 404),       "9.0",   false, true,  { "http error status: 404" } },
         { "an empty body",      Response::text (""),                     "9.0",   false, true,  { "http error status: 200" } },
-        { "a portal's page",    Response::html ("<html>Log in</html>"),  "9.0",   false, true,  { "http error status: 200" } },
+        { "a portal's page",    Response::html ("<html>Log in</html>"),  "9.0",   false, true,  { "the answer was not a version number" } },
         { "no server",          std::nullopt,                            "9.0",   false, true,  { "http error status: 0" } },
     };
 

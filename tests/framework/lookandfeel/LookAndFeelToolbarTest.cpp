@@ -337,7 +337,7 @@ TEST (LookAndFeelToolbarTest, ToggleWidthIsNotScaled)
     }
 }
 
-TEST (LookAndFeelToolbarTest, TooltipsStandBesideTheMouseInsideTheScreen)
+TEST (LookAndFeelToolbarTest, TooltipsStandBesideTheMouseEvenAtTheScreensEdge)
 {
     const juce::Rectangle<int> screen (0, 0, 1920, 1080);
 
@@ -360,10 +360,15 @@ TEST (LookAndFeelToolbarTest, TooltipsStandBesideTheMouseInsideTheScreen)
                                              static_cast<int> (layout.getHeight()) + static_cast<int> (8.5f * scale));
         EXPECT_EQ (look.getTooltipBounds (tip, { 400, 300 }, screen), expected);
 
-        // Near the right and bottom edges: moved back inside, the size kept.
-        const auto atCorner = look.getTooltipBounds (tip, { 1915, 1075 }, screen);
-        EXPECT_EQ (atCorner.withPosition (0, 0), expected.withPosition (0, 0));
-        EXPECT_EQ (atCorner.getBottomRight(), screen.getBottomRight());
+        // Near the right and bottom edges, and with a parent area that does not hold the mouse,
+        // the tip stays beside the mouse: moved inside, it would cover the pointer.
+        for (const auto& [mouse, parent] : { std::pair { juce::Point<int> (1915, 1075), screen },
+                                             std::pair { juce::Point<int> (400, 300), juce::Rectangle<int> (0, 0, 300, 200) } })
+        {
+            const auto placed = look.getTooltipBounds (tip, mouse, parent);
+            EXPECT_EQ (placed, expected + (mouse - juce::Point<int> (400, 300))) << mouse.toString();
+            EXPECT_FALSE (placed.contains (mouse));
+        }
 
         // A long text wraps within its maximum width.
         const auto longTip = juce::String::repeatedString ("Linear: Control movement proportional to mouse movement. ", 6);

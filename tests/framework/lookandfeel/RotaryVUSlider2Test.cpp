@@ -120,6 +120,51 @@ TEST_F (RotaryVUSlider2Test, MeterRangeIsClampedAndOrderedAndDrawnBetweenItsEnds
     }
 }
 
+// A level that is not a number, or infinite, is refused by the knob itself: the ring stays as
+// it was, nothing is rebuilt or repainted, and the marker at such a place is left out.
+TEST_F (RotaryVUSlider2Test, NonFiniteLevelsLeaveTheRingAsItWas)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        float a, b;
+    } cases[] { { nan, 0.5f }, { 0.3f, nan }, { nan, nan }, { inf, 0.5f }, { 0.3f, -inf }, { -inf, inf } };
+
+    const auto knob = makeKnob();
+    knob->setMeterRange (0.2f, 0.6f);
+    const auto before = paint (*knob);
+    const auto* ringBefore = findFill (before->fills, ringColour);
+    ASSERT_NE (ringBefore, nullptr);
+    auto& repaints = testing_support::RepaintCounter::install (*knob);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.a << ", " << c.b);
+        repaints.reset();
+        knob->setMeterRange (c.a, c.b);
+
+        EXPECT_EQ (knob->getMeterRange(), juce::Range<float> (0.2f, 0.6f));
+        EXPECT_EQ (repaints.getTotalRepaints(), 0);
+
+        const auto after = paint (*knob);
+        const auto* ring = findFill (after->fills, ringColour);
+        ASSERT_NE (ring, nullptr);
+        EXPECT_EQ (ring->path.getBounds(), ringBefore->path.getBounds());
+    }
+
+    // The marker at a place that is no number is not drawn; the knob is.
+    for (const float position : { nan, inf })
+    {
+        knob->markerVisible = true;
+        knob->markerPosition = position;
+        const auto recording = paint (*knob);
+        EXPECT_EQ (findFill (recording->fills, markerColour), nullptr);
+        EXPECT_NE (findFill (recording->fills, ringColour), nullptr);
+    }
+}
+
 TEST_F (RotaryVUSlider2Test, RebuildRepaintsOnlyTheSectorsThatChanged)
 {
     const auto knob = makeKnob();

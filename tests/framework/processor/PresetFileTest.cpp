@@ -423,6 +423,69 @@ TEST_F (PresetFileTest, TwoInstancesShareTheFile)
     EXPECT_NE (findStoredPreset (*root, "1001"), nullptr);
 }
 
+// A settings file replaced or changed by someone else (an import, a deletion of the data folder,
+// another instance) is followed: an imported file may carry an older time than the one it
+// replaced, so any change of time or size counts.
+TEST_F (PresetFileTest, StoredPresetsFollowTheFileWhenSomeoneElseChangesIt)
+{
+    const juce::File file (getLocalDataPath (settingsFileName));
+    edit (gain, 4.5);
+    ASSERT_TRUE (controller->storeUserPreset (17, "Mine"));
+    ASSERT_TRUE (controller->storeUserPreset (18, "Other"));
+    ASSERT_TRUE (controller->storeUserPreset (19, "Third"));
+
+    // Unsaved edits of slot 19, left behind in the bank by selecting another preset.
+    edit (timing, 33.0);
+    controller->selectPreset (2);
+    ASSERT_TRUE (manager().getPreset (19).modified);
+
+    controller->followStoredPresets();
+    manager().takePresetNamesChanged();
+    EXPECT_FALSE (controller->followStoredPresets());
+
+    // This controller's own writes leave the bank as it is.
+    ASSERT_TRUE (controller->storeUserPreset (20, "Fourth"));
+    controller->selectPreset (2);
+    controller->followStoredPresets();
+    EXPECT_NEAR (manager().getPreset (19).getValue (timing), 33.0, 1e-5);
+
+    // Same size, an hour older: "Mine" became "Mind".
+    const auto time = file.getLastModificationTime();
+    ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace ("\"Mine\"", "\"Mind\"")));
+    ASSERT_TRUE (file.setLastModificationTime (time - juce::RelativeTime::hours (1)));
+    manager().takePresetNamesChanged();
+    EXPECT_TRUE (controller->followStoredPresets());
+    EXPECT_EQ (controller->getPresetName (17), "Mind");
+    EXPECT_TRUE (manager().takePresetNamesChanged());
+    EXPECT_NEAR (manager().getPreset (19).getValue (timing), 33.0, 1e-5);
+
+    // Another instance deletes a preset: it goes here too and cannot be selected.
+    {
+        auto other = makeController();
+        other->selectPreset (18);
+        ASSERT_TRUE (other->deleteCurrentUserPreset());
+    }
+
+    EXPECT_TRUE (controller->followStoredPresets());
+    EXPECT_FALSE (manager().getPreset (18).used);
+    EXPECT_FALSE (manager().isSelectable (18));
+    EXPECT_TRUE (manager().isSelectable (19));
+
+    // The data folder deleted: every stored preset goes but the current one, which keeps its
+    // values until it is reset.
+    controller->selectPreset (17);
+    const auto gainBefore = p (gain).getValue();
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_TRUE (controller->followStoredPresets());
+
+    for (const int slot : { 18, 19, 20 })
+        EXPECT_FALSE (manager().isSelectable (slot)) << slot;
+
+    EXPECT_EQ (manager().getCurrentPreset(), 17);
+    EXPECT_EQ (p (gain).getValue(), gainBefore);
+    EXPECT_FALSE (controller->followStoredPresets());
+}
+
 //==============================================================================
 TEST_F (PresetFileTest, AFailedWriteIsReportedAndNothingIsMarkedSaved)
 {
