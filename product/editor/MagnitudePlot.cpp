@@ -278,6 +278,16 @@ void MagnitudePlot::setFrameObserver (FrameObserver observer)
     frameObserver = std::move (observer);
 }
 
+void MagnitudePlot::setWholeViewLinePass (bool wholeView)
+{
+    {
+        const juce::ScopedLock sl (plotLock);
+        wholeViewLinePass = wholeView;
+    }
+
+    requestFrame();
+}
+
 //==============================================================================
 void MagnitudePlot::layerDataChanged (PlotLayer& layer)
 {
@@ -532,7 +542,7 @@ void MagnitudePlot::render()
             fullViewQuad->draw (*set.attributes);
         };
 
-        if (crosshairAlpha.getValue() > 0.0)
+        if (crosshairAlpha.getValue() > 0.0 || wholeViewLinePass)
         {
             drawWith (lineProgram);
         }

@@ -88,6 +88,11 @@ public:
     // plot's children over it), opaque, one image pixel per framebuffer pixel.
     juce::Image readFrame() const;
 
+    // Draws the line program over every pixel of the view, as while the crosshair shows, instead
+    // of only over the rows the layers reach. The frame is the same either way; tests compare the
+    // two.
+    void setWholeViewLinePass (bool wholeView);
+
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
     // Rendering thread: the line program built with only the given regions.
@@ -106,6 +111,7 @@ private:
     std::array<bool, LineSlab::all> lineVariantFailed {};
     std::vector<float> columnScratch;
     FrameObserver frameObserver;
+    bool wholeViewLinePass = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudePlot)
 };
