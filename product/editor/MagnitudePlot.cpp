@@ -40,12 +40,12 @@ namespace
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                  const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                 float width, float height, float renderingScale,
+                                 float width, float height, float analyserBottom, float renderingScale,
                                  int physicalWidth, int physicalHeight,
                                  bool analyserInShown, bool analyserOutShown)
 {
-    // The rows and columns each region of the line program may touch (analyser spectra below
-    // the higher one's top, the band curve down to 55 % of the height, the main curve between
+    // The rows and columns each region of the line program may touch (analyser spectra from
+    // the higher one's top down to their bottom, the band curve down to 55 % of the height, the main curve between
     // its extents), in framebuffer pixels down from the top, with a margin for rounding.
     struct Area
     {
@@ -80,7 +80,8 @@ std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::ar
 
     if (analyserInShown || analyserOutShown)
         add ((analyserInShown ? LineSlab::analyserIn : 0) | (analyserOutShown ? LineSlab::analyserOut : 0),
-             std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+             std::min (minY[2], minY[3]), std::min (height, analyserBottom), std::min (minX[2], minX[3]),
+             std::max (maxX[2], maxX[3]));
 
     add (LineSlab::band, minY[1], 0.55f * height, minX[1], maxX[1]);
     add (LineSlab::main, minY[0], maxY[0], minX[0], maxX[0]);
@@ -554,7 +555,7 @@ void MagnitudePlot::render()
             // holds only the layers reaching those rows.
             const auto physicalWidth = juce::roundToInt (w * renderingScale);
             const auto physicalHeight = juce::roundToInt (h * renderingScale);
-            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
+            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, m.vertical[1], (float) renderingScale,
                                           physicalWidth, physicalHeight,
                                           layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
 

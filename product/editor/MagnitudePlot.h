@@ -16,9 +16,9 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
 
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
-// highest, first and last column, in view pixels), each with the regions that reach it. An
-// analyser spectrum not shown (alpha 0) reaches none. Outside them every pixel it draws is the
-// background at alpha 0.
+// highest, first and last column, in view pixels), each with the regions that reach it. The
+// spectra end at analyserBottom (view pixels); an analyser spectrum not shown (alpha 0) reaches
+// none. Outside them every pixel it draws is the background at alpha 0.
 struct LineSlab
 {
     enum Region
@@ -36,7 +36,7 @@ struct LineSlab
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                  const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                 float width, float height, float renderingScale,
+                                 float width, float height, float analyserBottom, float renderingScale,
                                  int physicalWidth, int physicalHeight,
                                  bool analyserInShown = true, bool analyserOutShown = true);
 
