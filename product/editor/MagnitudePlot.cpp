@@ -605,13 +605,27 @@ void MagnitudePlot::render()
 
 void MagnitudePlot::createShaders()
 {
-    const juce::ScopedLock sl (plotLock);
+    {
+        const juce::ScopedLock sl (plotLock);
 
-    for (auto& v : lineVariants)
-        v.reset();
+        for (auto& v : lineVariants)
+            v.reset();
 
-    lineVariantFailed = {};
-    OpenGLPlot::createShaders();
+        lineVariantFailed = {};
+        OpenGLPlot::createShaders();
+    }
+
+    // Every build of the line program a frame may ask for, now rather than inside the first
+    // frames, where each one held up the frame (and the message thread, which waits for it) for
+    // tens of milliseconds on a software renderer. They are this thread's alone, so the message
+    // thread need not wait for them either.
+    for (int regions = 1; regions < LineSlab::all; ++regions)
+        lineVariant (regions);
+}
+
+int MagnitudePlot::getNumLineVariants() const
+{
+    return (int) std::count_if (lineVariants.begin(), lineVariants.end(), [] (const auto& v) { return v.program != nullptr; });
 }
 
 void MagnitudePlot::shutdown()
@@ -633,7 +647,7 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
 
     auto& variant = lineVariants[index];
 
-    // Built on first use; one that fails leaves its rows to the whole program.
+    // Built with the context; one that fails leaves its rows to the whole program.
     if (variant.program == nullptr)
     {
         const auto flag = [regions] (const char* name, int region)

@@ -93,6 +93,10 @@ public:
     // two.
     void setWholeViewLinePass (bool wholeView);
 
+    // Rendering thread: how many of the line program's builds for rows reached by only some of
+    // the layers exist (all of them once the context is made, unless one failed to build).
+    int getNumLineVariants() const;
+
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
     // Rendering thread: the line program built with only the given regions.

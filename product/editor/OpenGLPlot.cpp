@@ -148,8 +148,20 @@ OpenGLPlot::~OpenGLPlot()
 
 void OpenGLPlot::initialise()
 {
-    const juce::ScopedLock sl (plotLock);
+    {
+        const juce::ScopedLock sl (plotLock);
+        initialiseResources();
+    }
 
+    // Programs declaring "#version 330" cannot compile below it; every pass is then skipped
+    // and frames show the background alone. Built outside the plot lock's scope here: a
+    // subclass may build more than it needs the lock for.
+    if (shaderLanguageSupported)
+        createShaders();
+}
+
+void OpenGLPlot::initialiseResources()
+{
     shaderLanguageSupported = juce::OpenGLShaderProgram::getLanguageVersion() >= 3.299;
 
     for (auto* layer : layers)
@@ -168,11 +180,6 @@ void OpenGLPlot::initialise()
     fullViewQuad->setQuad();
     handleQuad = std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::triangleList);
     handleQuad->setQuad();
-
-    // Programs declaring "#version 330" cannot compile below it; every pass is then skipped
-    // and frames show the background alone.
-    if (shaderLanguageSupported)
-        createShaders();
 }
 
 void OpenGLPlot::shutdown()

@@ -287,6 +287,9 @@ protected:
 
 private:
     void handleAsyncUpdate() override;
+    // Rendering thread, under the plot lock: the texture, the geometry buffers and the layers'
+    // rows for a new context.
+    void initialiseResources();
 
     mutable juce::SpinLock drawnHandlesLock;   // held only to copy the handles in or out
     DrawnHandles drawnHandles;

@@ -440,6 +440,34 @@ TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)
     }
 }
 
+TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
+{
+    // Built when the context is made, the first frame finds all fourteen (one per set of layers
+    // reaching a band of rows, short of all four); none is compiled inside a frame. Again after
+    // the context is made anew.
+    std::atomic<int> atFirstFrame { -1 };
+    std::atomic<int> frames { 0 };
+    display.getPlot().setFrameObserver ([&] (MagnitudePlot& plot)
+    {
+        if (frames++ == 0)
+            atFirstFrame = plot.getNumLineVariants();
+    });
+
+    setCurves ([] (double) { return -3.0; }, [] (double) { return -50.0; });
+
+    for (int round = 0; round < 2; ++round)
+    {
+        frames = 0;
+        atFirstFrame = -1;
+        show();
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return frames > 0; }, std::chrono::seconds (10)));
+        EXPECT_EQ (atFirstFrame, 14) << round;
+        window.reset();
+    }
+
+    display.getPlot().setFrameObserver (nullptr);
+}
+
 TEST_F (RenderedDisplay, GeometryBufferTakesOnlyTheNewestGeometry)
 {
     show();
