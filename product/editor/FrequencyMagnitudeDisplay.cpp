@@ -59,10 +59,10 @@ FrequencyMagnitudeDisplay::FrequencyMagnitudeDisplay()
     addAndMakeVisible (plot);
 
     // The plot's native OpenGL surface covers whatever its parent paints where the plot lies, so
-    // the rulers and the logo are the plot's children: the framework paints them into each frame.
-    // The plot spans the display, so their bounds are the same in either.
+    // the rulers and the logo lie on the plot's overlay: the framework paints them into each
+    // frame. The plot and its overlay span the display, so their bounds are the same in either.
     for (auto* child : std::initializer_list<juce::Component*> { &horizontalRuler, &verticalRuler2, &verticalRuler, &logo })
-        plot.addAndMakeVisible (child);
+        plot.getOverlay().addAndMakeVisible (child);
 }
 
 FrequencyMagnitudeDisplay::~FrequencyMagnitudeDisplay() = default;

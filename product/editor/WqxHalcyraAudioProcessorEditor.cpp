@@ -106,8 +106,10 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
       productProcessor (p)
 {
     auto& plot = display.getPlot();
+    // The band panel's controls lie on the display, painted into its frames.
+    auto& panel = plot.getOverlay();
 
-    plot.addAndMakeVisible (resizeHandle);
+    panel.addAndMakeVisible (resizeHandle);
 
     const int bandParams[3][2] { { P::freq, P::range }, { P::freq2, P::range2 }, { P::freq3, P::range3 } };
 
@@ -123,8 +125,8 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
     handleArea.addListener (this);
     plot.setHandleArea (&handleArea);
 
-    addToggle (evenButton, "x\xc2\xb2", bandColour, plot, customLook, true);
-    addToggle (oddButton, "x\xc2\xb3", bandColour, plot, customLook, true);
+    addToggle (evenButton, "x\xc2\xb2", bandColour, panel, customLook, true);
+    addToggle (oddButton, "x\xc2\xb3", bandColour, panel, customLook, true);
 
     addLabel (energyLabel, "Energy");
     addBarSlider (energySlider, P::filterEnergyFactorNew);
@@ -153,18 +155,18 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
         shapeCombo.setLookAndFeel (&customLook);
         shapeCombo.addListener (this);
         shapeCombo.setColour (comboBackgroundColourId, juce::Colour (controlBackground));
-        plot.addAndMakeVisible (shapeCombo);
+        panel.addAndMakeVisible (shapeCombo);
     }
 
     addToggle (analyserInButton, "In", globalColour, *this, customLook, true);
     addToggle (analyserOutButton, "Out", globalColour, *this, customLook, true);
-    addToggle (bandOnButton, "", bandColour, plot, productLook, true);
+    addToggle (bandOnButton, "", bandColour, panel, productLook, true);
     bandOnButton.setButtonText (juce::String::charToString (0xf192));
-    addToggle (bypassButton, "Bypass", globalColour, plot, customLook, true);
-    addToggle (widebandButton, "Wb", bandColour, plot, customLook, true);
-    addToggle (soloButton, "Solo", globalColour, plot, customLook, true);
-    addToggle (deltaButton, "Delta", globalColour, plot, customLook, true);
-    addToggle (trimButton, "T", globalColour, plot, customLook, false);
+    addToggle (bypassButton, "Bypass", globalColour, panel, customLook, true);
+    addToggle (widebandButton, "Wb", bandColour, panel, customLook, true);
+    addToggle (soloButton, "Solo", globalColour, panel, customLook, true);
+    addToggle (deltaButton, "Delta", globalColour, panel, customLook, true);
+    addToggle (trimButton, "T", globalColour, panel, customLook, false);
 
     display.setRange (-130.0f, 10.0f, 4.0f, 198000.0f);
 
@@ -227,7 +229,7 @@ WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
     for (auto* c : getChildren())
         c->setLookAndFeel (nullptr);
 
-    for (auto* c : display.getPlot().getChildren())
+    for (auto* c : display.getPlot().getOverlay().getChildren())
         c->setLookAndFeel (nullptr);
 }
 
@@ -266,7 +268,7 @@ void WqxHalcyraAudioProcessorEditor::addLabel (juce::Label& label, const char* t
     label.setJustificationType (juce::Justification::centredTop);
     label.setBufferedToImage (true);
     label.setColour (labelTextColourId, juce::Colour (labelText));
-    display.getPlot().addAndMakeVisible (label);
+    display.getPlot().getOverlay().addAndMakeVisible (label);
 }
 
 void WqxHalcyraAudioProcessorEditor::addBarSlider (BetterSlider& slider, int parameterIndex)
@@ -277,7 +279,7 @@ void WqxHalcyraAudioProcessorEditor::addBarSlider (BetterSlider& slider, int par
     slider.setColour (textBoxBackgroundColourId, juce::Colour (controlBackground));
     slider.addListener (this);
     slider.attachParameter (*paramController, parameterIndex);
-    display.getPlot().addAndMakeVisible (slider);
+    display.getPlot().getOverlay().addAndMakeVisible (slider);
     sliders.push_back (&slider);
 }
 
@@ -290,7 +292,7 @@ void WqxHalcyraAudioProcessorEditor::addKnob (RotaryVUSlider2& knob, const char*
     knob.setRingThickness (0.55f);
     knob.addListener (this);
     knob.attachParameter (*paramController, parameterIndex);
-    display.getPlot().addAndMakeVisible (knob);
+    display.getPlot().getOverlay().addAndMakeVisible (knob);
     sliders.push_back (&knob);
 }
 

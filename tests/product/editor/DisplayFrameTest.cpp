@@ -138,6 +138,44 @@ TEST_F (SceneFrames, RowsDrawnOnlyWhereTheLayersReachGiveTheWholeViewFrame)
     EXPECT_EQ (d.pixels, 0) << "first at " << d.first.x << ", " << d.first.y << ", largest difference " << d.largest;
 }
 
+TEST_F (SceneFrames, AChildRepaintRidesOnTheNextDataFrameWhileTheyRun)
+{
+    show();
+    ASSERT_TRUE (recorder.settledFrame().isValid());
+    auto& ruler = scene.display.getHorizontalRuler();
+
+    // New curves every few ticks, each with a ruler repaint just before them: one frame each.
+    // (The repaint waits at most a few ticks for them, so the two come in one go here: a loaded
+    // machine may hold this thread up that long.)
+    constexpr int rounds = 20;
+    const int before = recorder.count();
+
+    for (int tick = 1; tick <= rounds; ++tick)
+    {
+        const int drawn = recorder.count();
+        ruler.repaint();
+        scene.setCurves (tick);
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > drawn; }, std::chrono::seconds (10)));
+        // Time for a second frame, if one was started.
+        testing_support::runMessagesFor (std::chrono::milliseconds (60));
+    }
+
+    EXPECT_LE (recorder.count() - before, rounds + 1);
+
+    // Without new curves, a repaint draws a frame of its own soon.
+    testing_support::runMessagesFor (std::chrono::milliseconds (400));
+    const int quiet = recorder.count();
+    ruler.repaint();
+    EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > quiet; }, std::chrono::milliseconds (300)));
+
+    // And while they run, a repaint that no new curves follow is drawn within a few ticks.
+    scene.setCurves (rounds + 1);
+    ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > quiet + 1; }, std::chrono::seconds (10)));
+    const int last = recorder.count();
+    ruler.repaint();
+    EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > last; }, std::chrono::milliseconds (300)));
+}
+
 TEST (KeptFrameComparison, ChangesBeyondTheToleranceAreFound)
 {
     // The comparison itself: one channel of one pixel off by 3 is a different frame, off by 2

@@ -202,7 +202,7 @@ TEST_F (ProductEditorTest, LayoutAtEachScaleAndWidth)
         for (const auto& [id, expected] : c.bounds)
         {
             auto& component = control (id);
-            EXPECT_EQ (component.getParentComponent(), &e.getDisplay().getPlot()) << id;
+            EXPECT_EQ (component.getParentComponent(), &e.getDisplay().getPlot().getOverlay()) << id;
             EXPECT_EQ (component.getBounds(), expected) << id;
         }
 
