@@ -242,6 +242,14 @@ void FrequencyMagnitudeDisplay::setCurves (const double* grid, const double* mai
     layers[3]->setData (grid, combinedCurve.data(), count);
 }
 
+double FrequencyMagnitudeDisplay::getSpectrumFloor() const
+{
+    // The line program ends the spectra at layer 1's bottom margin.
+    const auto& spectrum = *layers[2];
+    const float bottom = (float) (getHeight() - layers[1]->getMargins()[7] + px (6.5f));
+    return spectrum.valueFromY (bottom);
+}
+
 void FrequencyMagnitudeDisplay::updateLayerStyles()
 {
     const juce::ScopedLock sl (plot.getPlotLock());

@@ -6,6 +6,7 @@
 #include "product/dsp/SaturationCurve.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -638,7 +639,12 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     }
 
     updateLevels();
-    newData = updateResponses() || newData;
+
+    if (updateResponses())
+    {
+        newData = true;
+        responsesPending = true;
+    }
 
     if (! displayFrozen)
         showCurves (newData);
@@ -962,6 +968,17 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     ++ticksSinceShown;
     dataPending = dataPending || newData;
 
+    // Once the spectra have fallen below the visible rows (after the host stops, their decay
+    // goes on for many seconds far below), frames would show nothing new: they stop until the
+    // spectra come back or the band curves change.
+    const bool belowView = spectraBelowView (solo);
+
+    if (! stateChanged && ! responsesPending && belowView && shownBelowView)
+    {
+        dataPending = false;
+        return;
+    }
+
     if (! stateChanged)
     {
         if (dataPending)
@@ -984,7 +1001,30 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     shownSolo = solo;
     shownLevels = inputLevels;
     shownInLevels = inLevels;
+    shownBelowView = belowView;
+    responsesPending = false;
     ticksSinceShown = 0;
+}
+
+bool WqxHalcyraAudioProcessorEditor::spectraBelowView (bool solo) const
+{
+    // The output spectrum is drawn with the filter's curve added (and the band's while solo).
+    const double floor = display.getSpectrumFloor();
+    const auto below = [floor] (double level) { return ! (level >= floor); };
+
+    if (! std::all_of (inLevels.begin(), inLevels.end(), below))
+        return false;
+
+    for (size_t i = 0; i < inputLevels.size(); ++i)
+    {
+        const double main = i < mainResponseDb.size() ? mainResponseDb[i] : 0.0;
+        const double band = solo && i < bandResponseDb.size() ? bandResponseDb[i] : 0.0;
+
+        if (! below (inputLevels[i] + main + band))
+            return false;
+    }
+
+    return true;
 }
 
 bool WqxHalcyraAudioProcessorEditor::updateResponses()

@@ -2,6 +2,7 @@
 // the level routing of the analysers and the dimming of the controls.
 
 #include "ProductEditorSupport.h"
+#include "support/AudioPlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -593,4 +594,67 @@ TEST_F (ProductEditorTest, ControlsDimByTheirStates)
     ASSERT_TRUE (testing_support::runMessagesUntil ([&] { e.tick (1); return e.isMonoInput(); }));
     EXPECT_NEAR (alphaOf ("channelModeCombo"), 0.3f, 0.01f);
     expectAll (bandControls, 1.0f);
+}
+
+TEST_F (ProductEditorTest, SpectraStopBeingHandedOverOnceTheirDecayFallsBelowTheView)
+{
+    // The host plays noise for two seconds, one block per tick, then stops: its graph goes on
+    // with silence, and the spectra fall.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    processor->prepareToPlay (rate, blockSize);
+    auto& e = open();
+    e.setSize (e.getWidth(), e.getHeight());
+
+    struct HandOvers  : public PlotLayer::Listener
+    {
+        void layerDataChanged (PlotLayer&) override   { ticks.push_back (tick); }
+        std::vector<int> ticks;
+        int tick = 0;
+    } handOvers;
+
+    e.getDisplay().getLayer (2).addListener (&handOvers);
+
+    testing_support::ResonantPinkNoise noise (rate);
+    juce::AudioBuffer<float> block (std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
+                                    blockSize);
+    juce::MidiBuffer midi;
+    constexpr int playedTicks = 200, stoppedTicks = 3000;
+    bool shown = false;
+
+    for (int tick = 0; tick < playedTicks + stoppedTicks; ++tick)
+    {
+        handOvers.tick = tick;
+
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            if (tick < playedTicks)
+                noise.fill (block.getWritePointer (c), blockSize);
+            else
+                block.clear (c, 0, blockSize);
+        }
+
+        processor->processBlock (block, midi);
+
+        e.tick (1);
+
+
+        if (tick == playedTicks - 1)
+        {
+            const double floor = e.getDisplay().getSpectrumFloor();
+            shown = std::any_of (e.getInLevels().begin(), e.getInLevels().end(), [floor] (double l) { return l > floor + 20.0; });
+        }
+    }
+
+    e.getDisplay().getLayer (2).removeListener (&handOvers);
+    ASSERT_TRUE (shown);
+
+    // Spectra were handed over while playing, and while they fell through the view; within two
+    // seconds of the stop they are below it, and then nothing more goes over (the decay alone
+    // would go on for about twenty seconds).
+    const auto afterStop = std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t >= playedTicks; });
+    EXPECT_GT (std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t < playedTicks; }), 30);
+    EXPECT_GT (afterStop, 0);
+    ASSERT_FALSE (handOvers.ticks.empty());
+    EXPECT_LT (handOvers.ticks.back(), playedTicks + 200);
 }
