@@ -986,7 +986,7 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
             if (ticksSinceShown < ticksPerDataFrame)
                 return;
         }
-        else if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        else if (ticksSinceShown < ticksPerFallingFrame || ! levelsMovedSinceShown())
         {
             return;
         }
@@ -1004,6 +1004,29 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;
+}
+
+bool WqxHalcyraAudioProcessorEditor::levelsMovedSinceShown() const
+{
+    // The display keeps a column's row to a 512th of a pixel: a smaller move changes no pixel.
+    // Without new spectra (a host that stops calling the plug-in), the levels approach their
+    // last values for many seconds by ever smaller steps.
+    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
+    const double step = span > 0.0 ? span / std::max (1, display.getHeight()) / 512.0 : 0.0;
+
+    const auto moved = [step] (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        if (a.size() != b.size())
+            return true;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            if (! (std::abs (a[i] - b[i]) < step))
+                return true;
+
+        return false;
+    };
+
+    return moved (shownLevels, inputLevels) || moved (shownInLevels, inLevels);
 }
 
 bool WqxHalcyraAudioProcessorEditor::spectraBelowView (bool solo) const

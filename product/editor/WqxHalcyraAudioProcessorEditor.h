@@ -269,6 +269,8 @@ private:
     // True when neither spectrum, as the display would draw the current levels, reaches its
     // visible rows.
     bool spectraBelowView (bool solo) const;
+    // True when a level moved by at least the display's finest step since it was last shown.
+    bool levelsMovedSinceShown() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

@@ -596,65 +596,77 @@ TEST_F (ProductEditorTest, ControlsDimByTheirStates)
     expectAll (bandControls, 1.0f);
 }
 
-TEST_F (ProductEditorTest, SpectraStopBeingHandedOverOnceTheirDecayFallsBelowTheView)
+TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
 {
-    // The host plays noise for two seconds, one block per tick, then stops: its graph goes on
-    // with silence, and the spectra fall.
+    // The host plays noise for two seconds, one block per tick, then stops. A host whose graph
+    // goes on with silence makes the spectra fall through the view and far below it; one that
+    // stops calling the plug-in leaves them approaching their last values by ever smaller steps.
+    // Either went on being handed over, for a frame each, for about twenty seconds.
+    struct Case
+    {
+        bool silenceAfterStop;
+        int settledWithinTicks;
+    };
+
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-    processor->prepareToPlay (rate, blockSize);
-    auto& e = open();
-    e.setSize (e.getWidth(), e.getHeight());
-
-    struct HandOvers  : public PlotLayer::Listener
-    {
-        void layerDataChanged (PlotLayer&) override   { ticks.push_back (tick); }
-        std::vector<int> ticks;
-        int tick = 0;
-    } handOvers;
-
-    e.getDisplay().getLayer (2).addListener (&handOvers);
-
-    testing_support::ResonantPinkNoise noise (rate);
-    juce::AudioBuffer<float> block (std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
-                                    blockSize);
-    juce::MidiBuffer midi;
     constexpr int playedTicks = 200, stoppedTicks = 3000;
-    bool shown = false;
 
-    for (int tick = 0; tick < playedTicks + stoppedTicks; ++tick)
+    for (const auto c : { Case { true, 500 }, Case { false, 1000 } })
     {
-        handOvers.tick = tick;
+        SCOPED_TRACE (c.silenceAfterStop);
+        editor.reset();
+        processor->prepareToPlay (rate, blockSize);
+        auto& e = open();
 
-        for (int c = 0; c < block.getNumChannels(); ++c)
+        struct HandOvers  : public PlotLayer::Listener
         {
-            if (tick < playedTicks)
-                noise.fill (block.getWritePointer (c), blockSize);
-            else
-                block.clear (c, 0, blockSize);
+            void layerDataChanged (PlotLayer&) override   { ticks.push_back (tick); }
+            std::vector<int> ticks;
+            int tick = 0;
+        } handOvers;
+
+        e.getDisplay().getLayer (2).addListener (&handOvers);
+
+        testing_support::ResonantPinkNoise noise (rate);
+        juce::AudioBuffer<float> block (std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
+                                        blockSize);
+        juce::MidiBuffer midi;
+        bool shown = false;
+
+        for (int tick = 0; tick < playedTicks + stoppedTicks; ++tick)
+        {
+            handOvers.tick = tick;
+
+            if (tick < playedTicks || c.silenceAfterStop)
+            {
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                {
+                    if (tick < playedTicks)
+                        noise.fill (block.getWritePointer (ch), blockSize);
+                    else
+                        block.clear (ch, 0, blockSize);
+                }
+
+                processor->processBlock (block, midi);
+            }
+
+            e.tick (1);
+
+            if (tick == playedTicks - 1)
+            {
+                const double floor = e.getDisplay().getSpectrumFloor();
+                shown = std::any_of (e.getInLevels().begin(), e.getInLevels().end(), [floor] (double l) { return l > floor + 20.0; });
+            }
         }
 
-        processor->processBlock (block, midi);
+        e.getDisplay().getLayer (2).removeListener (&handOvers);
+        EXPECT_TRUE (shown);
 
-        e.tick (1);
-
-
-        if (tick == playedTicks - 1)
-        {
-            const double floor = e.getDisplay().getSpectrumFloor();
-            shown = std::any_of (e.getInLevels().begin(), e.getInLevels().end(), [floor] (double l) { return l > floor + 20.0; });
-        }
+        // Spectra went over while playing and after the stop, and soon no more.
+        const auto before = std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t < playedTicks; });
+        EXPECT_GT (before, 30);
+        ASSERT_GT ((int) handOvers.ticks.size(), before);
+        EXPECT_LT (handOvers.ticks.back(), playedTicks + c.settledWithinTicks);
     }
-
-    e.getDisplay().getLayer (2).removeListener (&handOvers);
-    ASSERT_TRUE (shown);
-
-    // Spectra were handed over while playing, and while they fell through the view; within two
-    // seconds of the stop they are below it, and then nothing more goes over (the decay alone
-    // would go on for about twenty seconds).
-    const auto afterStop = std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t >= playedTicks; });
-    EXPECT_GT (std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t < playedTicks; }), 30);
-    EXPECT_GT (afterStop, 0);
-    ASSERT_FALSE (handOvers.ticks.empty());
-    EXPECT_LT (handOvers.ticks.back(), playedTicks + 200);
 }
