@@ -2,14 +2,19 @@
 // Xvfb: run it with xvfb-run and LIBGL_ALWAYS_SOFTWARE=1), while a playing instance processes
 // resonant pink noise in real time on an audio thread of its own.
 //
-// EditorOpen/playing:1 (and :0, the host stopped): the editor at its default size with its own
-// frames at 100 per second, for a few seconds of wall time. Counters: tick_median_us and
-// tick_worst_us, the message-thread time of one product tick (after the first second);
+// EditorSession/preset:<p>/scale:<percent>: the editor at its default size with its own frames
+// at 100 per second, first with the host playing, then after it stops. Preset 0 is the default
+// state, whose band never acts; preset 1 the factory program "Sunset", whose high shelf acts, so
+// the Range knob's level ring moves. Counters while playing (4 s after the first second):
 // editor_cpu_per_s, the CPU seconds of the whole process except the audio thread per second of
 // wall time (message thread, frame thread, the OpenGL rendering thread and the rasteriser's
-// threads, the analysers' worker); late_blocks, audio blocks finished after their period from
-// opening to closing (late_at_open: in the first second), and late_wakeups, those of them whose
-// thread the system woke only after the period had passed (not the plug-in's doing).
+// threads, the analysers' worker); frames_per_s, the display's frames (any cause);
+// tick_median_us and tick_worst_us, the message-thread time of one product tick; late_blocks,
+// audio blocks finished after their period from opening to closing (late_at_open: in the first
+// second), and late_wakeups, those of them whose thread the system woke only after the period
+// had passed (not the plug-in's doing). After the host stops: settle_s, from the stop to the
+// last frame before 1.5 s without one (up to 30 s); stopped_cpu_per_s and stopped_frames_per_s
+// over the 2 s after that.
 // EditorFrame/<scale>: one tick that takes a new spectrum, and the OpenGL frame it asks for,
 // until the GPU has finished it. Wall time.
 
@@ -79,24 +84,44 @@ namespace
         return v[(size_t) std::min ((double) v.size() - 1.0, p * (double) (v.size() - 1) + 0.5)];
     }
 
-    void editorOpen (benchmark::State& state)
+    // The factory program of that name; -1 when there is none.
+    int programNamed (juce::AudioProcessor& processor, const juce::String& name)
     {
+        for (int i = 0; i < processor.getNumPrograms(); ++i)
+            if (processor.getProgramName (i) == name)
+                return i;
+
+        return -1;
+    }
+
+    void editorSession (benchmark::State& state)
+    {
+        const bool actingPreset = state.range (0) != 0;
+        const float scale = (float) state.range (1) / 100.0f;
+
         // Made as a host makes it, through the plug-in's entry, which handles its messages before
         // it plays.
         std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
         auto& processor = static_cast<WqxHalcyraAudioProcessor&> (*plugin);
+        processor.getParamController().setConfigValue ("ui_scale", "scale", juce::String (scale, 2));
+
+        if (actingPreset)
+        {
+            const int program = programNamed (processor, "Sunset");
+
+            if (program < 0)
+            {
+                state.SkipWithError ("no factory program Sunset");
+                return;
+            }
+
+            processor.setCurrentProgram (program);
+        }
+
         runMessagesFor (std::chrono::milliseconds (100));
         processor.prepareToPlay (rate, blockSize);
-        const bool playing = state.range (0) != 0;
         auto audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
                                                                        testing_support::processorPlayback (processor), true);
-
-        // Stopped: the host has played and stopped, as when the transport halts.
-        if (! playing)
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (300));
-            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4, [] (float* const*, int, int) {}, true);
-        }
 
         for (auto _ : state)
         {
@@ -107,35 +132,82 @@ namespace
             auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
 
             std::atomic<int> frames { 0 };
-            editor->getDisplay().getPlot().setFrameObserver ([&frames] (MagnitudePlot&) { ++frames; });
+            std::atomic<double> lastFrame { 0.0 };
+            const auto origin = Clock::now();
+            const auto since = [origin] (Clock::time_point t) { return std::chrono::duration<double> (t - origin).count(); };
+
+            editor->getDisplay().getPlot().setFrameObserver ([&] (MagnitudePlot&)
+            {
+                ++frames;
+                lastFrame = since (Clock::now());
+            });
+
             runMessagesFor (std::chrono::milliseconds (1000));
 
             editor->timing = true;
             const int lateAtOpen = audio->lateBlocks - lateBefore;
-            const int framesBefore = frames;
-            const double audioBefore = audio->cpuSeconds;
-            const double cpuBefore = bench_support::processCpuSeconds();
-            const auto wallBefore = Clock::now();
 
-            runMessagesFor (std::chrono::milliseconds (4000));
+            // Playing.
+            {
+                const int framesBefore = frames;
+                const double audioBefore = audio->cpuSeconds;
+                const double cpuBefore = bench_support::processCpuSeconds();
+                const auto wallBefore = Clock::now();
 
-            const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
-            const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio->cpuSeconds - audioBefore);
+                runMessagesFor (std::chrono::milliseconds (4000));
 
-            state.counters["editor_cpu_per_s"] = cpu / wall;
-            state.counters["audio_cpu_per_s"] = (audio->cpuSeconds - audioBefore) / wall;
-            state.counters["tick_median_us"] = percentile (editor->ticks, 0.5);
-            state.counters["tick_worst_us"] = percentile (editor->ticks, 1.0);
-            state.counters["ticks_per_s"] = (double) editor->ticks.size() / wall;
-            state.counters["frames_per_s"] = (double) (frames - framesBefore) / wall;
-            editor->getDisplay().getPlot().setFrameObserver (nullptr);
+                const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
+                const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio->cpuSeconds - audioBefore);
 
-            window.reset();
-            editor.reset();
-            runMessagesFor (std::chrono::milliseconds (200));
+                state.counters["editor_cpu_per_s"] = cpu / wall;
+                state.counters["audio_cpu_per_s"] = (audio->cpuSeconds - audioBefore) / wall;
+                state.counters["tick_median_us"] = percentile (editor->ticks, 0.5);
+                state.counters["tick_worst_us"] = percentile (editor->ticks, 1.0);
+                state.counters["ticks_per_s"] = (double) editor->ticks.size() / wall;
+                state.counters["frames_per_s"] = (double) (frames - framesBefore) / wall;
+            }
+
             state.counters["late_blocks"] = audio->lateBlocks - lateBefore;
             state.counters["late_wakeups"] = audio->lateWakeups - wakeupsBefore;
             state.counters["late_at_open"] = lateAtOpen;
+
+            // The host stops: its audio thread runs on without calling the plug-in.
+            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4, [] (float* const*, int, int) {}, true);
+            const double stopped = since (Clock::now());
+
+            for (;;)
+            {
+                runMessagesFor (std::chrono::milliseconds (100));
+                const double now = since (Clock::now());
+
+                if (now - std::max (stopped, lastFrame.load()) >= 1.5 || now - stopped >= 30.0)
+                    break;
+            }
+
+            state.counters["settle_s"] = std::max (0.0, lastFrame - stopped);
+
+            {
+                const int framesBefore = frames;
+                const double cpuBefore = bench_support::processCpuSeconds();
+                const double audioBefore = audio->cpuSeconds;
+                const auto wallBefore = Clock::now();
+
+                runMessagesFor (std::chrono::milliseconds (2000));
+
+                const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
+                const double cpu = bench_support::processCpuSeconds() - cpuBefore - (audio->cpuSeconds - audioBefore);
+                state.counters["stopped_cpu_per_s"] = cpu / wall;
+                state.counters["stopped_frames_per_s"] = (double) (frames - framesBefore) / wall;
+            }
+
+            editor->getDisplay().getPlot().setFrameObserver (nullptr);
+            window.reset();
+            editor.reset();
+            runMessagesFor (std::chrono::milliseconds (200));
+
+            // Playing again for the next round.
+            audio = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
+                                                                      testing_support::processorPlayback (processor), true);
         }
     }
 
@@ -200,7 +272,8 @@ namespace
 
     void registerAll()
     {
-        benchmark::RegisterBenchmark ("EditorOpen", editorOpen)->ArgName ("playing")->Arg (1)->Arg (0)
+        benchmark::RegisterBenchmark ("EditorSession", editorSession)->ArgNames ({ "preset", "scale" })
+            ->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 0, 150 })->Args ({ 1, 150 })
             ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
         for (const float scale : { 1.0f, 1.5f })

@@ -59,10 +59,10 @@ FrequencyMagnitudeDisplay::FrequencyMagnitudeDisplay()
     addAndMakeVisible (plot);
 
     // The plot's native OpenGL surface covers whatever its parent paints where the plot lies, so
-    // the rulers and the logo are the plot's children: the framework paints them into each frame.
-    // The plot spans the display, so their bounds are the same in either.
+    // the rulers and the logo lie on the plot's overlay: the framework paints them into each
+    // frame. The plot and its overlay span the display, so their bounds are the same in either.
     for (auto* child : std::initializer_list<juce::Component*> { &horizontalRuler, &verticalRuler2, &verticalRuler, &logo })
-        plot.addAndMakeVisible (child);
+        plot.getOverlay().addAndMakeVisible (child);
 }
 
 FrequencyMagnitudeDisplay::~FrequencyMagnitudeDisplay() = default;
@@ -240,6 +240,14 @@ void FrequencyMagnitudeDisplay::setCurves (const double* grid, const double* mai
         combinedCurve[i] = mainCurve[i] + outSpectrum[i] + (solo ? bandCurve[i] : 0.0);
 
     layers[3]->setData (grid, combinedCurve.data(), count);
+}
+
+double FrequencyMagnitudeDisplay::getSpectrumFloor() const
+{
+    // The line program ends the spectra at layer 1's bottom margin.
+    const auto& spectrum = *layers[2];
+    const float bottom = (float) (getHeight() - layers[1]->getMargins()[7] + px (6.5f));
+    return spectrum.valueFromY (bottom);
 }
 
 void FrequencyMagnitudeDisplay::updateLayerStyles()

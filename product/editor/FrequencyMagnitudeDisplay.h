@@ -51,6 +51,10 @@ public:
 
     void updateLayerStyles();
 
+    // The level (dB) below which nothing of a spectrum is drawn: the spectra end at their bottom
+    // margin, and a line just below it still reaches a few pixels above.
+    double getSpectrumFloor() const;
+
     MagnitudePlot& getPlot() noexcept                   { return plot; }
     PlotLayer& getLayer (int index)                     { return *layers[(size_t) index]; }
     HorizontalRuler& getHorizontalRuler() noexcept      { return horizontalRuler; }

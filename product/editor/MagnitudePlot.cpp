@@ -40,12 +40,12 @@ namespace
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                  const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                 float width, float height, float renderingScale,
+                                 float width, float height, float analyserBottom, float renderingScale,
                                  int physicalWidth, int physicalHeight,
                                  bool analyserInShown, bool analyserOutShown)
 {
-    // The rows and columns each region of the line program may touch (analyser spectra below
-    // the higher one's top, the band curve down to 55 % of the height, the main curve between
+    // The rows and columns each region of the line program may touch (analyser spectra from
+    // the higher one's top down to their bottom, the band curve down to 55 % of the height, the main curve between
     // its extents), in framebuffer pixels down from the top, with a margin for rounding.
     struct Area
     {
@@ -80,7 +80,8 @@ std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::ar
 
     if (analyserInShown || analyserOutShown)
         add ((analyserInShown ? LineSlab::analyserIn : 0) | (analyserOutShown ? LineSlab::analyserOut : 0),
-             std::min (minY[2], minY[3]), height, std::min (minX[2], minX[3]), std::max (maxX[2], maxX[3]));
+             std::min (minY[2], minY[3]), std::min (height, analyserBottom), std::min (minX[2], minX[3]),
+             std::max (maxX[2], maxX[3]));
 
     add (LineSlab::band, minY[1], 0.55f * height, minX[1], maxX[1]);
     add (LineSlab::main, minY[0], maxY[0], minX[0], maxX[0]);
@@ -276,6 +277,16 @@ void MagnitudePlot::setFrameObserver (FrameObserver observer)
 {
     const juce::ScopedLock sl (plotLock);
     frameObserver = std::move (observer);
+}
+
+void MagnitudePlot::setWholeViewLinePass (bool wholeView)
+{
+    {
+        const juce::ScopedLock sl (plotLock);
+        wholeViewLinePass = wholeView;
+    }
+
+    requestFrame();
 }
 
 //==============================================================================
@@ -532,7 +543,7 @@ void MagnitudePlot::render()
             fullViewQuad->draw (*set.attributes);
         };
 
-        if (crosshairAlpha.getValue() > 0.0)
+        if (crosshairAlpha.getValue() > 0.0 || wholeViewLinePass)
         {
             drawWith (lineProgram);
         }
@@ -544,7 +555,7 @@ void MagnitudePlot::render()
             // holds only the layers reaching those rows.
             const auto physicalWidth = juce::roundToInt (w * renderingScale);
             const auto physicalHeight = juce::roundToInt (h * renderingScale);
-            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, (float) renderingScale,
+            const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, m.vertical[1], (float) renderingScale,
                                           physicalWidth, physicalHeight,
                                           layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
 
@@ -594,13 +605,27 @@ void MagnitudePlot::render()
 
 void MagnitudePlot::createShaders()
 {
-    const juce::ScopedLock sl (plotLock);
+    {
+        const juce::ScopedLock sl (plotLock);
 
-    for (auto& v : lineVariants)
-        v.reset();
+        for (auto& v : lineVariants)
+            v.reset();
 
-    lineVariantFailed = {};
-    OpenGLPlot::createShaders();
+        lineVariantFailed = {};
+        OpenGLPlot::createShaders();
+    }
+
+    // Every build of the line program a frame may ask for, now rather than inside the first
+    // frames, where each one held up the frame (and the message thread, which waits for it) for
+    // tens of milliseconds on a software renderer. They are this thread's alone, so the message
+    // thread need not wait for them either.
+    for (int regions = 1; regions < LineSlab::all; ++regions)
+        lineVariant (regions);
+}
+
+int MagnitudePlot::getNumLineVariants() const
+{
+    return (int) std::count_if (lineVariants.begin(), lineVariants.end(), [] (const auto& v) { return v.program != nullptr; });
 }
 
 void MagnitudePlot::shutdown()
@@ -622,7 +647,7 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
 
     auto& variant = lineVariants[index];
 
-    // Built on first use; one that fails leaves its rows to the whole program.
+    // Built with the context; one that fails leaves its rows to the whole program.
     if (variant.program == nullptr)
     {
         const auto flag = [regions] (const char* name, int region)

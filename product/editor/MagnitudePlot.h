@@ -16,9 +16,9 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
 
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
-// highest, first and last column, in view pixels), each with the regions that reach it. An
-// analyser spectrum not shown (alpha 0) reaches none. Outside them every pixel it draws is the
-// background at alpha 0.
+// highest, first and last column, in view pixels), each with the regions that reach it. The
+// spectra end at analyserBottom (view pixels); an analyser spectrum not shown (alpha 0) reaches
+// none. Outside them every pixel it draws is the background at alpha 0.
 struct LineSlab
 {
     enum Region
@@ -36,7 +36,7 @@ struct LineSlab
 
 std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::array<float, 4>& maxY,
                                  const std::array<float, 4>& minX, const std::array<float, 4>& maxX,
-                                 float width, float height, float renderingScale,
+                                 float width, float height, float analyserBottom, float renderingScale,
                                  int physicalWidth, int physicalHeight,
                                  bool analyserInShown = true, bool analyserOutShown = true);
 
@@ -88,6 +88,15 @@ public:
     // plot's children over it), opaque, one image pixel per framebuffer pixel.
     juce::Image readFrame() const;
 
+    // Draws the line program over every pixel of the view, as while the crosshair shows, instead
+    // of only over the rows the layers reach. The frame is the same either way; tests compare the
+    // two.
+    void setWholeViewLinePass (bool wholeView);
+
+    // Rendering thread: how many of the line program's builds for rows reached by only some of
+    // the layers exist (all of them once the context is made, unless one failed to build).
+    int getNumLineVariants() const;
+
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
     // Rendering thread: the line program built with only the given regions.
@@ -106,6 +115,7 @@ private:
     std::array<bool, LineSlab::all> lineVariantFailed {};
     std::vector<float> columnScratch;
     FrameObserver frameObserver;
+    bool wholeViewLinePass = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudePlot)
 };

@@ -128,11 +128,13 @@ OpenGLPlot::OpenGLPlot()
 
     // Controls placed on the plot are painted into its frames.
     openGLContext.setComponentPaintingEnabled (true);
+    addAndMakeVisible (overlay);
 }
 
 OpenGLPlot::~OpenGLPlot()
 {
     cancelPendingUpdate();
+    stopTimer();
 
     // A subclass detaches first, so shutdown runs while every member still exists.
     shutdownOpenGL();
@@ -148,8 +150,20 @@ OpenGLPlot::~OpenGLPlot()
 
 void OpenGLPlot::initialise()
 {
-    const juce::ScopedLock sl (plotLock);
+    {
+        const juce::ScopedLock sl (plotLock);
+        initialiseResources();
+    }
 
+    // Programs declaring "#version 330" cannot compile below it; every pass is then skipped
+    // and frames show the background alone. Built outside the plot lock's scope here: a
+    // subclass may build more than it needs the lock for.
+    if (shaderLanguageSupported)
+        createShaders();
+}
+
+void OpenGLPlot::initialiseResources()
+{
     shaderLanguageSupported = juce::OpenGLShaderProgram::getLanguageVersion() >= 3.299;
 
     for (auto* layer : layers)
@@ -168,11 +182,6 @@ void OpenGLPlot::initialise()
     fullViewQuad->setQuad();
     handleQuad = std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::triangleList);
     handleQuad->setQuad();
-
-    // Programs declaring "#version 330" cannot compile below it; every pass is then skipped
-    // and frames show the background alone.
-    if (shaderLanguageSupported)
-        createShaders();
 }
 
 void OpenGLPlot::shutdown()
@@ -197,6 +206,7 @@ void OpenGLPlot::resized()
 
     plotWidth = getWidth();
     plotHeight = getHeight();
+    overlay.setBounds (getLocalBounds());
 
     for (auto* layer : layers)
     {
@@ -293,10 +303,96 @@ OpenGLPlot::DrawnHandles OpenGLPlot::getDrawnHandles() const
     return drawnHandles;
 }
 
+namespace
+{
+    // A frame asked for within this long means more are coming: overlay repaints wait for the
+    // next one (new data comes every third or fourth tick at 100 ticks a second), but never
+    // longer than the second time.
+    constexpr std::uint32_t dataFramesRunningMs = 250;
+    // The longest an overlay repaint waits for one of them.
+    constexpr int longestOverlayWaitMs = 50;
+}
+
+// The overlay's stand-in for a cached image: it keeps no image, paints the overlay as it is, and
+// hands each repaint to the plot instead of passing it up (which would start a frame at once).
+class OpenGLPlot::Overlay::DeferredRepaints  : public juce::CachedComponentImage
+{
+public:
+    DeferredRepaints (Overlay& o, OpenGLPlot& p) : overlay (o), plot (p) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        overlay.paintEntireComponent (g, false);
+    }
+
+    bool invalidateAll() override
+    {
+        plot.overlayRepainted (overlay.getBounds());
+        return false;
+    }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        plot.overlayRepainted (area + overlay.getPosition());
+        return false;
+    }
+
+    void releaseResources() override {}
+
+private:
+    Overlay& overlay;
+    OpenGLPlot& plot;
+};
+
+OpenGLPlot::Overlay::Overlay (OpenGLPlot& owner)
+{
+    // Clicks between the children reach the plot.
+    setInterceptsMouseClicks (false, true);
+    setCachedComponentImage (new DeferredRepaints (*this, owner));
+}
+
+void OpenGLPlot::overlayRepainted (juce::Rectangle<int> area)
+{
+    pendingOverlayArea = pendingOverlayArea.isEmpty() ? area : pendingOverlayArea.getUnion (area);
+
+    const bool framesRunning = lastFrameRequest != 0
+                               && juce::Time::getMillisecondCounter() - lastFrameRequest < dataFramesRunningMs;
+
+    if (! framesRunning)
+        flushOverlayRepaints();
+    else if (! isTimerRunning())
+        startTimer (longestOverlayWaitMs);
+}
+
+bool OpenGLPlot::flushOverlayRepaints()
+{
+    stopTimer();
+
+    if (pendingOverlayArea.isEmpty())
+        return false;
+
+    const auto area = pendingOverlayArea;
+    pendingOverlayArea = {};
+    // The plot's own repaint: the framework starts a frame that repaints that area of the
+    // overlay.
+    repaint (area);
+    return true;
+}
+
+void OpenGLPlot::timerCallback()
+{
+    flushOverlayRepaints();
+}
+
 void OpenGLPlot::handleAsyncUpdate()
 {
+    lastFrameRequest = std::max<std::uint32_t> (1, juce::Time::getMillisecondCounter());
     publishHandles();
-    openGLContext.triggerRepaint();
+
+    // One start only: a second one could land after the rendering thread has taken the first
+    // and draw the frame twice.
+    if (! flushOverlayRepaints())
+        openGLContext.triggerRepaint();
 }
 
 GLuint OpenGLPlot::getProgramID (Program kind) const

@@ -40,7 +40,8 @@ class GLGeometryBuffer;
 // thread or the message manager while holding it.
 class OpenGLPlot  : public juce::OpenGLAppComponent,
                     public PlotLayer::Listener,
-                    private juce::AsyncUpdater
+                    private juce::AsyncUpdater,
+                    private juce::Timer
 {
 public:
     //==============================================================================
@@ -219,6 +220,12 @@ public:
     // so the several changes of one tick would otherwise draw one frame each.
     void requestFrame()                                 { triggerAsyncUpdate(); }
 
+    // The components painted over every frame (rulers, logo, the controls placed on the plot)
+    // are children of this layer, which spans the plot. Their repaints ride on the plot's next
+    // frame while frames for new data run (every few ticks), instead of each starting a whole
+    // frame of its own; otherwise, or when none comes soon, they start one.
+    juce::Component& getOverlay() noexcept              { return overlay; }
+
     // False when the context's shading language is older than the programs' "#version 330".
     bool isShaderLanguageSupported() const noexcept     { return shaderLanguageSupported; }
     // The program's GL name, 0 while that kind has none.
@@ -287,9 +294,32 @@ protected:
 
 private:
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    // Message thread: an overlay child's repaint of that area (plot coordinates).
+    void overlayRepainted (juce::Rectangle<int> area);
+    // Hands the overlay's repaints waiting for a frame to the framework, which starts one;
+    // false when none waited.
+    bool flushOverlayRepaints();
+
+    class Overlay  : public juce::Component
+    {
+    public:
+        explicit Overlay (OpenGLPlot& owner);
+
+    private:
+        class DeferredRepaints;
+    };
+    // Rendering thread, under the plot lock: the texture, the geometry buffers and the layers'
+    // rows for a new context.
+    void initialiseResources();
 
     mutable juce::SpinLock drawnHandlesLock;   // held only to copy the handles in or out
     DrawnHandles drawnHandles;
+
+    Overlay overlay { *this };
+    juce::Rectangle<int> pendingOverlayArea;
+    std::uint32_t lastFrameRequest = 0;      // milliseconds; 0 before the first
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the

@@ -6,6 +6,7 @@
 #include "product/dsp/SaturationCurve.h"
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -106,8 +107,10 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
       productProcessor (p)
 {
     auto& plot = display.getPlot();
+    // The band panel's controls lie on the display, painted into its frames.
+    auto& panel = plot.getOverlay();
 
-    plot.addAndMakeVisible (resizeHandle);
+    panel.addAndMakeVisible (resizeHandle);
 
     const int bandParams[3][2] { { P::freq, P::range }, { P::freq2, P::range2 }, { P::freq3, P::range3 } };
 
@@ -123,8 +126,8 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
     handleArea.addListener (this);
     plot.setHandleArea (&handleArea);
 
-    addToggle (evenButton, "x\xc2\xb2", bandColour, plot, customLook, true);
-    addToggle (oddButton, "x\xc2\xb3", bandColour, plot, customLook, true);
+    addToggle (evenButton, "x\xc2\xb2", bandColour, panel, customLook, true);
+    addToggle (oddButton, "x\xc2\xb3", bandColour, panel, customLook, true);
 
     addLabel (energyLabel, "Energy");
     addBarSlider (energySlider, P::filterEnergyFactorNew);
@@ -153,18 +156,18 @@ WqxHalcyraAudioProcessorEditor::WqxHalcyraAudioProcessorEditor (WqxHalcyraAudioP
         shapeCombo.setLookAndFeel (&customLook);
         shapeCombo.addListener (this);
         shapeCombo.setColour (comboBackgroundColourId, juce::Colour (controlBackground));
-        plot.addAndMakeVisible (shapeCombo);
+        panel.addAndMakeVisible (shapeCombo);
     }
 
     addToggle (analyserInButton, "In", globalColour, *this, customLook, true);
     addToggle (analyserOutButton, "Out", globalColour, *this, customLook, true);
-    addToggle (bandOnButton, "", bandColour, plot, productLook, true);
+    addToggle (bandOnButton, "", bandColour, panel, productLook, true);
     bandOnButton.setButtonText (juce::String::charToString (0xf192));
-    addToggle (bypassButton, "Bypass", globalColour, plot, customLook, true);
-    addToggle (widebandButton, "Wb", bandColour, plot, customLook, true);
-    addToggle (soloButton, "Solo", globalColour, plot, customLook, true);
-    addToggle (deltaButton, "Delta", globalColour, plot, customLook, true);
-    addToggle (trimButton, "T", globalColour, plot, customLook, false);
+    addToggle (bypassButton, "Bypass", globalColour, panel, customLook, true);
+    addToggle (widebandButton, "Wb", bandColour, panel, customLook, true);
+    addToggle (soloButton, "Solo", globalColour, panel, customLook, true);
+    addToggle (deltaButton, "Delta", globalColour, panel, customLook, true);
+    addToggle (trimButton, "T", globalColour, panel, customLook, false);
 
     display.setRange (-130.0f, 10.0f, 4.0f, 198000.0f);
 
@@ -227,7 +230,7 @@ WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
     for (auto* c : getChildren())
         c->setLookAndFeel (nullptr);
 
-    for (auto* c : display.getPlot().getChildren())
+    for (auto* c : display.getPlot().getOverlay().getChildren())
         c->setLookAndFeel (nullptr);
 }
 
@@ -266,7 +269,7 @@ void WqxHalcyraAudioProcessorEditor::addLabel (juce::Label& label, const char* t
     label.setJustificationType (juce::Justification::centredTop);
     label.setBufferedToImage (true);
     label.setColour (labelTextColourId, juce::Colour (labelText));
-    display.getPlot().addAndMakeVisible (label);
+    display.getPlot().getOverlay().addAndMakeVisible (label);
 }
 
 void WqxHalcyraAudioProcessorEditor::addBarSlider (BetterSlider& slider, int parameterIndex)
@@ -277,7 +280,7 @@ void WqxHalcyraAudioProcessorEditor::addBarSlider (BetterSlider& slider, int par
     slider.setColour (textBoxBackgroundColourId, juce::Colour (controlBackground));
     slider.addListener (this);
     slider.attachParameter (*paramController, parameterIndex);
-    display.getPlot().addAndMakeVisible (slider);
+    display.getPlot().getOverlay().addAndMakeVisible (slider);
     sliders.push_back (&slider);
 }
 
@@ -290,7 +293,7 @@ void WqxHalcyraAudioProcessorEditor::addKnob (RotaryVUSlider2& knob, const char*
     knob.setRingThickness (0.55f);
     knob.addListener (this);
     knob.attachParameter (*paramController, parameterIndex);
-    display.getPlot().addAndMakeVisible (knob);
+    display.getPlot().getOverlay().addAndMakeVisible (knob);
     sliders.push_back (&knob);
 }
 
@@ -636,7 +639,12 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     }
 
     updateLevels();
-    newData = updateResponses() || newData;
+
+    if (updateResponses())
+    {
+        newData = true;
+        responsesPending = true;
+    }
 
     if (! displayFrozen)
         showCurves (newData);
@@ -960,6 +968,17 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     ++ticksSinceShown;
     dataPending = dataPending || newData;
 
+    // Once the spectra have fallen below the visible rows (after the host stops, their decay
+    // goes on for many seconds far below), frames would show nothing new: they stop until the
+    // spectra come back or the band curves change.
+    const bool belowView = spectraBelowView (solo);
+
+    if (! stateChanged && ! responsesPending && belowView && shownBelowView)
+    {
+        dataPending = false;
+        return;
+    }
+
     if (! stateChanged)
     {
         if (dataPending)
@@ -967,7 +986,7 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
             if (ticksSinceShown < ticksPerDataFrame)
                 return;
         }
-        else if (ticksSinceShown < ticksPerFallingFrame || (shownLevels == inputLevels && shownInLevels == inLevels))
+        else if (ticksSinceShown < ticksPerFallingFrame || ! levelsMovedSinceShown())
         {
             return;
         }
@@ -982,7 +1001,53 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     shownSolo = solo;
     shownLevels = inputLevels;
     shownInLevels = inLevels;
+    shownBelowView = belowView;
+    responsesPending = false;
     ticksSinceShown = 0;
+}
+
+bool WqxHalcyraAudioProcessorEditor::levelsMovedSinceShown() const
+{
+    // The display keeps a column's row to a 512th of a pixel: a smaller move changes no pixel.
+    // Without new spectra (a host that stops calling the plug-in), the levels approach their
+    // last values for many seconds by ever smaller steps.
+    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
+    const double step = span > 0.0 ? span / std::max (1, display.getHeight()) / 512.0 : 0.0;
+
+    const auto moved = [step] (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        if (a.size() != b.size())
+            return true;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            if (! (std::abs (a[i] - b[i]) < step))
+                return true;
+
+        return false;
+    };
+
+    return moved (shownLevels, inputLevels) || moved (shownInLevels, inLevels);
+}
+
+bool WqxHalcyraAudioProcessorEditor::spectraBelowView (bool solo) const
+{
+    // The output spectrum is drawn with the filter's curve added (and the band's while solo).
+    const double floor = display.getSpectrumFloor();
+    const auto below = [floor] (double level) { return ! (level >= floor); };
+
+    if (! std::all_of (inLevels.begin(), inLevels.end(), below))
+        return false;
+
+    for (size_t i = 0; i < inputLevels.size(); ++i)
+    {
+        const double main = i < mainResponseDb.size() ? mainResponseDb[i] : 0.0;
+        const double band = solo && i < bandResponseDb.size() ? bandResponseDb[i] : 0.0;
+
+        if (! below (inputLevels[i] + main + band))
+            return false;
+    }
+
+    return true;
 }
 
 bool WqxHalcyraAudioProcessorEditor::updateResponses()

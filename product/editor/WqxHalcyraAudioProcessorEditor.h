@@ -264,6 +264,13 @@ private:
     // New data go over at most every third tick: 33 frames a second.
     static constexpr int ticksPerDataFrame = 3;
     bool dataPending = false;
+    bool responsesPending = false;          // new band curves not yet shown
+    bool shownBelowView = false;            // nothing of the spectra last shown was drawn
+    // True when neither spectrum, as the display would draw the current levels, reaches its
+    // visible rows.
+    bool spectraBelowView (bool solo) const;
+    // True when a level moved by at least the display's finest step since it was last shown.
+    bool levelsMovedSinceShown() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

@@ -166,9 +166,10 @@ void main()
     vec4 result = backgroundColour;
 
 #if WITH_ANALYSER_IN || WITH_ANALYSER_OUT
-    // Analyser spectra: filled below their curves, brighter above their mean level. A build
-    // without one of them is for rows where its alpha is 0, which gives it no weight.
-    bool inAnalyser = P.y > min (plotMinY[2], plotMinY[3])
+    // Analyser spectra: filled below their curves down to the bottom margin (the lowest level
+    // line), brighter above their mean level. A build without one of them is for rows where its
+    // alpha is 0, which gives it no weight.
+    bool inAnalyser = P.y > min (plotMinY[2], plotMinY[3]) && P.y <= maskV.y
                       && ((P.x >= plotMinX[2] && P.x <= plotMaxX[2]) || (P.x >= plotMinX[3] && P.x <= plotMaxX[3]));
 
     if (inAnalyser)
@@ -202,7 +203,9 @@ void main()
         vec4 colourA = vec4 (divideColAbove.rgb * (0.8 + 1.1 * highIn), divideColAbove.a);
         vec4 colourB = vec4 (mainLineColour.rgb * (0.8 + 1.1 * highOut), mainLineColour.a);
 
-        result = mix (result, colourB, clamp (a2 - a3, 0.0, 1.0));
+        // A signed weight: where the output lies above the input, the colour of the input is
+        // taken away, which darkens and fades that area.
+        result = mix (result, colourB, a2 - a3);
         result = mix (result, colourA, clamp (a3, 0.0, 1.0));
     }
 #endif

@@ -300,7 +300,7 @@ TEST (LineSlabs, BandsOfRowsNeverOverlapAndCoverEachShownRegion)
     for (const auto c : { Case { true, true }, Case { true, false }, Case { false, true }, Case { false, false } })
     {
         SCOPED_TRACE (std::to_string (c.in) + std::to_string (c.out));
-        const auto slabs = lineSlabs (minY, maxY, minX, maxX, 772.0f, 525.0f, scale, w, h, c.in, c.out);
+        const auto slabs = lineSlabs (minY, maxY, minX, maxX, 772.0f, 525.0f, 525.0f, scale, w, h, c.in, c.out);
 
         // A pixel in two slabs would be blended twice.
         for (size_t i = 0; i < slabs.size(); ++i)
@@ -335,6 +335,35 @@ TEST (LineSlabs, BandsOfRowsNeverOverlapAndCoverEachShownRegion)
             EXPECT_EQ (s.regions & ~analyser & (LineSlab::analyserIn | LineSlab::analyserOut), 0);
             EXPECT_TRUE (juce::Rectangle<int> (w, h).contains (s.area));
         }
+    }
+}
+
+TEST (LineSlabs, SpectraEndAtTheirBottom)
+{
+    // The spectra stop at the bottom margin (371 of 525 view pixels); the band and main curves'
+    // rows are not cut.
+    const std::array<float, 4> minY { 380, 150, 120, 300 }, maxY { 520, 400, 525, 525 };
+    const std::array<float, 4> minX { 10, 20, 0, 100 }, maxX { 700, 600, 772, 500 };
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        const int w = juce::roundToInt (772 * scale), h = juce::roundToInt (525 * scale);
+        const auto slabs = lineSlabs (minY, maxY, minX, maxX, 772.0f, 525.0f, 371.0f, scale, w, h);
+        int analyserBottom = 0, mainBottom = 0;
+
+        for (const auto& s : slabs)
+        {
+            if ((s.regions & (LineSlab::analyserIn | LineSlab::analyserOut)) != 0)
+                analyserBottom = std::max (analyserBottom, s.area.getBottom());
+
+            if ((s.regions & LineSlab::main) != 0)
+                mainBottom = std::max (mainBottom, s.area.getBottom());
+        }
+
+        // A margin of a few pixels for rounding.
+        EXPECT_GE (analyserBottom, (int) std::ceil (371.0f * scale)) << scale;
+        EXPECT_LE (analyserBottom, (int) std::ceil (371.0f * scale) + 3) << scale;
+        EXPECT_GE (mainBottom, (int) (520 * scale)) << scale;
     }
 }
 

@@ -99,6 +99,14 @@ namespace
             display.setCurves (grid.data(), m.data(), off.data(), (int) grid.size(), off.data(), i.data(), false);
         }
 
+        // The main curve at 0 dB (so the output spectrum is drawn at its own levels), the band
+        // curve at 0 dB, and the two spectra at flat levels.
+        void setFlatSpectra (double in, double out, bool solo)
+        {
+            const std::vector<double> zero (grid.size(), 0.0), i (grid.size(), in), o (grid.size(), out);
+            display.setCurves (grid.data(), zero.data(), o.data(), (int) grid.size(), zero.data(), i.data(), solo);
+        }
+
         juce::Colour background()
         {
             return display.getPlot().getBackgroundColour();
@@ -161,6 +169,63 @@ TEST_F (RenderedDisplay, SpectrumIsFilledBelowItsCurve)
     EXPECT_NEAR (brightestRow (frame, x, 0, height - 210), curve, 2.0);
     EXPECT_TRUE (isBackground (frame.getPixelAt (x, (int) curve - 20), background()));
     EXPECT_FALSE (isBackground (frame.getPixelAt (x, (int) curve + 20), background()));
+}
+
+TEST_F (RenderedDisplay, WhereTheOutputLiesAboveTheInputItsFillIsDarkenedAndFaded)
+{
+    // The input's weight is signed: between an output at -30 dB and an input at -75 dB, far from
+    // both lines, the mix takes the input's colour away again, and almost nothing is left.
+    display.setAnalyserOutVisible (true);
+    setFlatSpectra (-75.0, -30.0, false);
+    show();
+
+    const auto frame = recorder.settledFrame();
+    ASSERT_TRUE (frame.isValid());
+    const auto bg = brightness (background());
+    const int out = (int) levelRow (-30.0), in = (int) levelRow (-75.0);
+
+    for (const int x : { 300, 400, 500 })
+    {
+        SCOPED_TRACE (x);
+        // Both lines are drawn.
+        EXPECT_GT (brightness (frame.getPixelAt (x, out)) - bg, 150);
+        EXPECT_GT (brightness (frame.getPixelAt (x, in)) - bg, 100);
+
+        // Between them, 80 pixels from the output's line: the background, give or take the
+        // dither (an unsigned weight showed the output's fill here at about 36 levels).
+        EXPECT_LT (std::abs (brightness (frame.getPixelAt (x, (out + in) / 2)) - bg), 10);
+    }
+}
+
+TEST_F (RenderedDisplay, SpectraStopAtTheBottomMarginWithSoloOn)
+{
+    // With solo on, the output spectrum carries the band curve too; a quiet one lies near the
+    // lowest level line, and nothing of either spectrum is drawn below the layers' bottom margin
+    // (154 pixels), where the frequency labels are.
+    display.setAnalyserOutVisible (true);
+    setFlatSpectra (-80.0, -80.0, true);
+    show();
+
+    const int line = (int) levelRow (-80.0);
+    ASSERT_LT (line, height - 154);
+
+    // Drawn only over the rows the layers reach, and over the whole view.
+    for (const bool wholeView : { false, true })
+    {
+        SCOPED_TRACE (wholeView);
+        display.getPlot().setWholeViewLinePass (wholeView);
+        const auto frame = recorder.settledFrame();
+        ASSERT_TRUE (frame.isValid());
+
+        for (const int x : { 100, 300, 500, 700 })
+        {
+            SCOPED_TRACE (x);
+            EXPECT_FALSE (isBackground (frame.getPixelAt (x, line), background()));
+
+            for (int y = height - 152; y < height; y += 4)
+                ASSERT_TRUE (isBackground (frame.getPixelAt (x, y), background())) << "row " << y;
+        }
+    }
 }
 
 TEST_F (RenderedDisplay, GridLinesStandAtTheirFrequenciesAndLevelsInsideTheMask)
@@ -373,6 +438,34 @@ TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)
         EXPECT_EQ (lineProgram(), built);
         EXPECT_TRUE (curveShown (recorder.settledFrame()));
     }
+}
+
+TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
+{
+    // Built when the context is made, the first frame finds all fourteen (one per set of layers
+    // reaching a band of rows, short of all four); none is compiled inside a frame. Again after
+    // the context is made anew.
+    std::atomic<int> atFirstFrame { -1 };
+    std::atomic<int> frames { 0 };
+    display.getPlot().setFrameObserver ([&] (MagnitudePlot& plot)
+    {
+        if (frames++ == 0)
+            atFirstFrame = plot.getNumLineVariants();
+    });
+
+    setCurves ([] (double) { return -3.0; }, [] (double) { return -50.0; });
+
+    for (int round = 0; round < 2; ++round)
+    {
+        frames = 0;
+        atFirstFrame = -1;
+        show();
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return frames > 0; }, std::chrono::seconds (10)));
+        EXPECT_EQ (atFirstFrame, 14) << round;
+        window.reset();
+    }
+
+    display.getPlot().setFrameObserver (nullptr);
 }
 
 TEST_F (RenderedDisplay, GeometryBufferTakesOnlyTheNewestGeometry)

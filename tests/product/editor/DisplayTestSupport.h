@@ -41,6 +41,8 @@ namespace display_test
     protected:
         juce::String getShaderText (const char* resourceName) const override
         {
+            const juce::ScopedLock sl (plotLock);
+
             if (replacement.isNotEmpty() && (replacedResource == nullptr || juce::String (replacedResource) == resourceName))
                 return replacement;
 

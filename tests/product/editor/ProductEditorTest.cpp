@@ -2,6 +2,7 @@
 // the level routing of the analysers and the dimming of the controls.
 
 #include "ProductEditorSupport.h"
+#include "support/AudioPlayback.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST_F (ProductEditorTest, LayoutAtEachScaleAndWidth)
         for (const auto& [id, expected] : c.bounds)
         {
             auto& component = control (id);
-            EXPECT_EQ (component.getParentComponent(), &e.getDisplay().getPlot()) << id;
+            EXPECT_EQ (component.getParentComponent(), &e.getDisplay().getPlot().getOverlay()) << id;
             EXPECT_EQ (component.getBounds(), expected) << id;
         }
 
@@ -593,4 +594,79 @@ TEST_F (ProductEditorTest, ControlsDimByTheirStates)
     ASSERT_TRUE (testing_support::runMessagesUntil ([&] { e.tick (1); return e.isMonoInput(); }));
     EXPECT_NEAR (alphaOf ("channelModeCombo"), 0.3f, 0.01f);
     expectAll (bandControls, 1.0f);
+}
+
+TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
+{
+    // The host plays noise for two seconds, one block per tick, then stops. A host whose graph
+    // goes on with silence makes the spectra fall through the view and far below it; one that
+    // stops calling the plug-in leaves them approaching their last values by ever smaller steps.
+    // Either went on being handed over, for a frame each, for about twenty seconds.
+    struct Case
+    {
+        bool silenceAfterStop;
+        int settledWithinTicks;
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int playedTicks = 200, stoppedTicks = 3000;
+
+    for (const auto c : { Case { true, 500 }, Case { false, 1000 } })
+    {
+        SCOPED_TRACE (c.silenceAfterStop);
+        editor.reset();
+        processor->prepareToPlay (rate, blockSize);
+        auto& e = open();
+
+        struct HandOvers  : public PlotLayer::Listener
+        {
+            void layerDataChanged (PlotLayer&) override   { ticks.push_back (tick); }
+            std::vector<int> ticks;
+            int tick = 0;
+        } handOvers;
+
+        e.getDisplay().getLayer (2).addListener (&handOvers);
+
+        testing_support::ResonantPinkNoise noise (rate);
+        juce::AudioBuffer<float> block (std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
+                                        blockSize);
+        juce::MidiBuffer midi;
+        bool shown = false;
+
+        for (int tick = 0; tick < playedTicks + stoppedTicks; ++tick)
+        {
+            handOvers.tick = tick;
+
+            if (tick < playedTicks || c.silenceAfterStop)
+            {
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                {
+                    if (tick < playedTicks)
+                        noise.fill (block.getWritePointer (ch), blockSize);
+                    else
+                        block.clear (ch, 0, blockSize);
+                }
+
+                processor->processBlock (block, midi);
+            }
+
+            e.tick (1);
+
+            if (tick == playedTicks - 1)
+            {
+                const double floor = e.getDisplay().getSpectrumFloor();
+                shown = std::any_of (e.getInLevels().begin(), e.getInLevels().end(), [floor] (double l) { return l > floor + 20.0; });
+            }
+        }
+
+        e.getDisplay().getLayer (2).removeListener (&handOvers);
+        EXPECT_TRUE (shown);
+
+        // Spectra went over while playing and after the stop, and soon no more.
+        const auto before = std::count_if (handOvers.ticks.begin(), handOvers.ticks.end(), [] (int t) { return t < playedTicks; });
+        EXPECT_GT (before, 30);
+        ASSERT_GT ((int) handOvers.ticks.size(), before);
+        EXPECT_LT (handOvers.ticks.back(), playedTicks + c.settledWithinTicks);
+    }
 }
