@@ -102,6 +102,22 @@ namespace
     };
 }
 
+namespace
+{
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+}
+
 TEST_F (DialogWindowTest, TitleBarHeightOnScreenFollowsTheScale)
 {
     const struct
@@ -135,9 +151,17 @@ TEST_F (DialogWindowTest, TitleBarHeightOnScreenFollowsTheScale)
         // second one.
         dialog->setTopLeftPosition (1240, 320);
         dialog->toFront (false);
-        testing_support::runMessagesUntil ([] { return false; }, std::chrono::milliseconds (150));
+        // The move and the repaint reach the screen when the X server gets to them, later on a
+        // loaded machine: read the screen once two reads in a row agree.
+        juce::Image shown, previous;
 
-        const auto shown = testing_support::captureScreen (dialog->getScreenBounds());
+        for (int read = 0; read < 60 && ! (previous.isValid() && sameImage (previous, shown)); ++read)
+        {
+            testing_support::runMessagesFor (std::chrono::milliseconds (read == 0 ? 150 : 50));
+            previous = shown;
+            shown = testing_support::captureScreen (dialog->getScreenBounds());
+        }
+
         ASSERT_TRUE (shown.isValid());
         const int column = shown.getWidth() / 2;
         int firstDarkRow = -1;
