@@ -79,18 +79,6 @@ float rowValue (int row, int column)
     return ((c.r * 65536.0 + c.g * 256.0 + c.b) / 512.0 - 200.0) / resolution.y;
 }
 
-float curveAt (int row, float x)
-{
-    float k = x * dataTexResolution.x;
-    float left = floor (k);
-    float right = ceil (k);
-
-    if (left == right)
-        return rowValue (row, int (left));
-
-    return mix (rowValue (row, int (left)), rowValue (row, int (right)), k - left);
-}
-
 float segmentDistanceSquared (vec2 q, vec2 a, vec2 b)
 {
     vec2 ab = b - a;
@@ -99,16 +87,14 @@ float segmentDistanceSquared (vec2 q, vec2 a, vec2 b)
     return dot (d, d);
 }
 
-// Distance from this pixel to the curve of a row, in units of the view height, over the segments
-// that join the four columns around the pixel. Pixels more than ten half-widths above or below
-// all four are simply far; a hidden row is far from every pixel.
-float curveDistance (int row, float thickness)
+// The curve of a row around this pixel: x = its value at the pixel (linear between the two
+// columns around it), y = the distance from the pixel, in units of the view height,
+// over the segments that join the four columns around it. The two columns are fetched once for
+// both. Pixels more than ten half-widths above or below all four are simply far; a hidden row is
+// far from every pixel.
+vec2 curveHere (int row, float thickness)
 {
     float u = thickness / resolution.y * 1.5;
-
-    if (lineAlpha[row] == 0.0)
-        return 10.0 * u;
-
     float columns = dataTexResolution.x;
     float k = viewPos.x * columns;
     float left = floor (k);
@@ -117,16 +103,22 @@ float curveDistance (int row, float thickness)
     if (right == left)
         right = left + 1.0;
 
-    float y0 = rowValue (row, int (left) - 1);
     float y1 = rowValue (row, int (left));
     float y2 = rowValue (row, int (right));
+    // On a column (k = left) this is exactly y1.
+    float value = mix (y1, y2, k - left);
+
+    if (lineAlpha[row] == 0.0)
+        return vec2 (value, 10.0 * u);
+
+    float y0 = rowValue (row, int (left) - 1);
     float y3 = rowValue (row, int (right) + 1);
 
     float highest = min (min (y0, y1), min (y2, y3));
     float lowest = max (max (y0, y1), max (y2, y3));
 
     if (viewPos.y < highest - 10.0 * u || viewPos.y > lowest + 10.0 * u)
-        return 10.0 * u;
+        return vec2 (value, 10.0 * u);
 
     // x scaled by width / height, so both axes count in view heights.
     float toHeights = resolution.x / resolution.y;
@@ -136,8 +128,13 @@ float curveDistance (int row, float thickness)
     vec2 c = vec2 (right / columns * toHeights, y2);
     vec2 d = vec2 ((right + 1.0) / columns * toHeights, y3);
 
-    return sqrt (min (segmentDistanceSquared (q, b, c),
-                      min (segmentDistanceSquared (q, a, b), segmentDistanceSquared (q, c, d))));
+    return vec2 (value, sqrt (min (segmentDistanceSquared (q, b, c),
+                                   min (segmentDistanceSquared (q, a, b), segmentDistanceSquared (q, c, d)))));
+}
+
+float curveDistance (int row, float thickness)
+{
+    return curveHere (row, thickness).y;
 }
 
 float coverage (float distance, float thickness)
@@ -179,10 +176,11 @@ void main()
         float highOut = ramp (-0.15 * H * T, 0.0, spectrumAverage.y - P.y);
 
 #if WITH_ANALYSER_IN
-        float val2 = curveAt (2, p.x);
+        vec2 curve2 = curveHere (2, 2.0 * T);
+        float val2 = curve2.x;
         float fill2 = p.y >= val2 ? 1.0 : 0.0;
         float veryHighIn = ramp (0.0, 0.2 * H * T, spectrumAverage.x - P.y);
-        float l2 = coverage (curveDistance (2, 2.0 * T), 2.0 * T);
+        float l2 = coverage (curve2.y, 2.0 * T);
         float g2 = 0.18 + pow (0.12 / max ((0.05 + p.y - val2) * 2.0, 0.01), 2.0);
         float a2 = max (fill2 * lineAlpha[2] * (0.5 + 0.35 * veryHighIn) * g2, l2 * lineAlpha[2] * 0.82);
 #else
@@ -190,10 +188,11 @@ void main()
 #endif
 
 #if WITH_ANALYSER_OUT
-        float val3 = curveAt (3, p.x);
+        vec2 curve3 = curveHere (3, 2.0 * T);
+        float val3 = curve3.x;
         float fill3 = p.y >= val3 ? 1.0 : 0.0;
         float veryHighOut = ramp (0.0, 0.2 * H * T, spectrumAverage.y - P.y);
-        float l3 = coverage (curveDistance (3, 2.0 * T), 2.0 * T);
+        float l3 = coverage (curve3.y, 2.0 * T);
         float g3 = 0.18 + pow (0.12 / max ((0.05 + p.y - val3) * 2.0, 0.01), 2.0);
         float a3 = max (fill3 * lineAlpha[3] * (0.5 + 0.35 * veryHighOut) * g3, l3 * lineAlpha[3] * 0.82);
 #else
@@ -217,8 +216,9 @@ void main()
     if (inBand)
     {
         float T = fftLineThickness.x;
-        float val1 = curveAt (1, p.x);
-        float l1 = coverage (curveDistance (1, T), T);
+        vec2 curve1 = curveHere (1, T);
+        float val1 = curve1.x;
+        float l1 = coverage (curve1.y, T);
         float inside = max (p.y >= val1 ? 1.0 : 0.0, l1);
         float fade = 1.0 - ramp (0.0, 0.55, p.y);
 

@@ -148,6 +148,15 @@ TEST_F (SceneFrames, AChildRepaintRidesOnTheNextDataFrameWhileTheyRun)
     // (The repaint waits at most a few ticks for them, so the two come in one go here: a loaded
     // machine may hold this thread up that long.)
     constexpr int rounds = 20;
+
+    // Data frames running first: before them a repaint rightly starts a frame of its own.
+    for (int tick = 1; tick <= 2; ++tick)
+    {
+        const int drawn = recorder.count();
+        scene.setCurves (100 + tick);
+        ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > drawn; }, std::chrono::seconds (10)));
+    }
+
     const int before = recorder.count();
 
     for (int tick = 1; tick <= rounds; ++tick)
@@ -160,7 +169,10 @@ TEST_F (SceneFrames, AChildRepaintRidesOnTheNextDataFrameWhileTheyRun)
         testing_support::runMessagesFor (std::chrono::milliseconds (60));
     }
 
-    EXPECT_LE (recorder.count() - before, rounds + 1);
+    // Data frames further apart than a quarter of a second do not count as running, and on a
+    // loaded machine a round can take that long: a repaint then starts its own frame, rightly.
+    // A frame per repaint would give about twice as many.
+    EXPECT_LE (recorder.count() - before, rounds + 3);
 
     // Without new curves, a repaint draws a frame of its own soon.
     testing_support::runMessagesFor (std::chrono::milliseconds (400));

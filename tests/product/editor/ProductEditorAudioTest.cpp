@@ -53,7 +53,9 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
         return std::any_of (levels.begin(), levels.end(), [] (double l) { return l > -100.0; });
     };
 
-    testing_support::runMessagesUntil ([&] { return loud() && renderedFrames > 10; }, std::chrono::seconds (10));
+    // The first frame comes once the context has built every program, which takes long under
+    // a sanitizer on a software renderer.
+    testing_support::runMessagesUntil ([&] { return loud() && renderedFrames > 10; }, std::chrono::seconds (90));
     testing_support::runMessagesFor (std::chrono::milliseconds (1500));
 
     // Closed while audio still plays.

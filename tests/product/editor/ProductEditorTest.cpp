@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 using namespace product_editor_test;
 
@@ -650,6 +651,13 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
 
                 processor->processBlock (block, midi);
             }
+
+            // Played at about the pace of the blocks, so the analysers' worker keeps up; when
+            // the host stops, it gets time to finish what it has.
+            if (tick < playedTicks)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            else if (tick == playedTicks)
+                std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
             e.tick (1);
 
