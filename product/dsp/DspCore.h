@@ -59,6 +59,9 @@ public:
     bool getInputSpectrum (SpectrumFrame& out, std::int32_t& lastSerial) { return inputAnalyser.getSpectrum (out, lastSerial); }
     bool getSidechainSpectrum (SpectrumFrame& out, std::int32_t& lastSerial) { return sidechainAnalyser.getSpectrum (out, lastSerial); }
 
+    // Input blocks queued and not yet analysed: a frame due from them is not out yet.
+    std::int32_t getNumPendingInputBlocks() const noexcept { return inputAnalyser.getNumPendingBlocks(); }
+
     //==============================================================================
     // 0 Eco, 1 Precise, 2 Insane (any other value behaves as Insane); takes effect at the next
     // prepare.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -603,6 +605,15 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
     // goes on with silence makes the spectra fall through the view and far below it; one that
     // stops calling the plug-in leaves them approaching their last values by ever smaller steps.
     // Either went on being handed over, for a frame each, for about twenty seconds.
+    //
+    // Ticks here run far faster than the display's, while the analyser's thread and the editor's
+    // notice of a stopped host go by the clock: left alone, how many ticks pass before a frame
+    // or the last one arrives depends on how busy the machine is. So each tick waits until the
+    // analyser has taken the block (a frame due from it is out before the editor reads), while
+    // playing and then until its window holds only silence (later frames of silence show
+    // nothing new, whenever they come). Without audio, the first tick after the stop comes once
+    // the editor may serve itself, as it does some twenty ticks after the stop at the display's
+    // rate, and takes what the last blocks left.
     struct Case
     {
         bool silenceAfterStop;
@@ -613,11 +624,30 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
     constexpr int blockSize = 512;
     constexpr int playedTicks = 200, stoppedTicks = 3000;
 
+    const auto waitFor = [] (const std::function<bool()>& done)
+    {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > due)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        return true;
+    };
+
     for (const auto c : { Case { true, 500 }, Case { false, 1000 } })
     {
         SCOPED_TRACE (c.silenceAfterStop);
         editor.reset();
         processor->prepareToPlay (rate, blockSize);
+
+        // Each case starts with the audio of the one before over, so that the new editor serves
+        // its first requests itself, as it does when opened on a stopped host.
+        ASSERT_TRUE (waitFor ([this] { return processor->isAudioIdle(); }));
         auto& e = open();
 
         struct HandOvers  : public PlotLayer::Listener
@@ -635,6 +665,25 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
         juce::MidiBuffer midi;
         bool shown = false;
 
+        // The analyser's thread sleeps while no reader waits: the test asks too, on a serial of
+        // its own, so that the thread polls until the block is taken.
+        SpectrumFrame ownFrame;
+        std::int32_t ownSerial = -1;
+        bool analyserSilent = false;
+
+        const auto isSilent = [] (const SpectrumFrame& f)
+        {
+            return ! f.empty() && std::all_of (f.begin() + (std::ptrdiff_t) (f.size() / 5), f.end(), [] (double v) { return v == 0.0; });
+        };
+
+        const auto analyserTookBlock = [&]
+        {
+            auto& engine = processor->getEngine();
+            const bool stereo = engine.isStereoCoreInUse();
+            engine.getInputSpectrum (stereo, ownFrame, ownSerial);
+            return (stereo ? engine.getStereoCore().getNumPendingInputBlocks() : engine.getMonoCore().getNumPendingInputBlocks()) == 0;
+        };
+
         for (int tick = 0; tick < playedTicks + stoppedTicks; ++tick)
         {
             handOvers.tick = tick;
@@ -650,14 +699,17 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
                 }
 
                 processor->processBlock (block, midi);
-            }
 
-            // Played at about the pace of the blocks, so the analysers' worker keeps up; when
-            // the host stops, it gets time to finish what it has.
-            if (tick < playedTicks)
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                if (! analyserSilent)
+                {
+                    ASSERT_TRUE (waitFor (analyserTookBlock)) << tick;
+                    analyserSilent = tick >= playedTicks && isSilent (ownFrame);
+                }
+            }
             else if (tick == playedTicks)
-                std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            {
+                ASSERT_TRUE (waitFor ([&] { return processor->isAudioIdle(); }));
+            }
 
             e.tick (1);
 
