@@ -59,6 +59,8 @@ template <typename T>
 void BandProcessor<T>::prepare (double rate)
 {
     configuration.sampleRate = rate;
+    simdPath = simd_path::chosen();
+    runDetectors = detectorKernelFor<T> (simdPath);
     referenceDetector.prepare (rate);
 
     for (auto& d : bandDetectors)
@@ -223,7 +225,35 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         tilted[i] = detector.data[i];
 
     configuration.tiltFilter.process (tilted, n);
-    referenceDetector.process (tilted, referenceEnergy, n);
+
+    // The reference detector and those of the active bands in one call, so a wide path can run
+    // them side by side.
+    Buffer bandSignals[numBands], bandEnergies[numBands];
+    BandDetector<T>* detectors[1 + numBands] = { &referenceDetector };
+    const T* detectorInputs[1 + numBands] = { tilted };
+    T* detectorOutputs[1 + numBands] = { referenceEnergy };
+    T* bandEnergy[numBands] {};
+    int numDetectors = 1;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (! isActive (b))
+            continue;
+
+        T* bandSignal = bandSignals[b];
+
+        for (int i = 0; i < n; ++i)
+            bandSignal[i] = tilted[i];
+
+        configuration.detectorFilters[b].process (bandSignal, n);
+        bandEnergy[b] = bandEnergies[b];
+        detectors[numDetectors] = &bandDetectors[b];
+        detectorInputs[numDetectors] = bandSignal;
+        detectorOutputs[numDetectors] = bandEnergy[b];
+        ++numDetectors;
+    }
+
+    runDetectors (detectors, detectorInputs, detectorOutputs, numDetectors, n);
 
     mainDelay.process (block);
 
@@ -250,7 +280,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         for (int i = 0; i < n; ++i)
             harmonics[i] = T {};
 
-    const Work work { n, speed, tilted, referenceEnergy, block.data, main, solo, harmonics };
+    const Work work { n, speed, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -297,14 +327,7 @@ void BandProcessor<T>::applyGainLaw (int b, const Work& work, T* ratio, T* gain)
 
     // Energy ratio of the band to the whole weighted signal, and its gain. Long, but
     // independent from sample to sample.
-    Buffer bandSignal, bandEnergy;
-
-    for (int i = 0; i < n; ++i)
-        bandSignal[i] = work.tilted[i];
-
-    configuration.detectorFilters[b].process (bandSignal, n);
-    bandDetectors[b].process (bandSignal, bandEnergy, n);
-
+    const T* bandEnergy = work.bandEnergy[b];
     const T* referenceEnergy = work.referenceEnergy;
     const auto& curve = settings.curves[b];
     const double upward = settings.upwardGain[b];
