@@ -242,26 +242,27 @@ private:
     }
 };
 
-// Calls f (x, y) for every section of two sets of detector filters, in one order, and g (x, y)
-// for every all-pass network's stored sample: what moves a detector's state between sample types.
-template <typename A, typename B, typename SectionFn, typename SampleFn>
-void forEachDetectorState (DetectorFilters<A>& a, DetectorFilters<B>& b, SectionFn&& f, SampleFn&& g)
+// Calls f (x, y, ...) with the same section of each set of detector filters, for every section in
+// one order, and g (x, y, ...) with each all-pass network's stored sample: what moves detectors'
+// states between sample types.
+template <typename SectionFn, typename SampleFn, typename... Filters>
+void forEachDetectorState (SectionFn&& f, SampleFn&& g, Filters&... filters)
 {
-    f (a.inputHighPass, b.inputHighPass);
+    f (filters.inputHighPass...);
 
     for (int k = 0; k < 3; ++k)
     {
-        f (a.crossovers[k].lowPass, b.crossovers[k].lowPass);
-        f (a.crossovers[k].highPass, b.crossovers[k].highPass);
+        f (filters.crossovers[k].lowPass...);
+        f (filters.crossovers[k].highPass...);
     }
 
-    for (int j = 0; j < DetectorFilters<A>::numRegions; ++j)
+    for (int j = 0; j < 4; ++j)
     {
-        f (a.smoothers[j], b.smoothers[j]);
-        g (a.quadratureNetworks[j].previous, b.quadratureNetworks[j].previous);
+        f (filters.smoothers[j]...);
+        g (filters.quadratureNetworks[j].previous...);
 
         for (int k = 0; k < 8; ++k)
-            f (a.quadratureNetworks[j].sections[k], b.quadratureNetworks[j].sections[k]);
+            f (filters.quadratureNetworks[j].sections[k]...);
     }
 }
 

@@ -4,72 +4,77 @@
 #include "product/dsp/BandDetector.h"
 #include "product/dsp/WideSample.h"
 
+#include <utility>
+
 namespace
 {
-    // Runs the filters of count detectors (at most as many as W holds) in the lanes of one wide
+    template <typename A, typename... Rest>
+    const A& firstOf (const A& a, const Rest&...) noexcept { return a; }
+
+    // Runs the filters of count detectors (1 to as many as W holds) in the lanes of one wide
     // sample type, each detector's state moved into its lanes and back around the block; the
-    // alignment delays and the sum stay with each detector. Lanes beyond the count run on zeros.
-    template <typename T, typename W>
-    void processSideBySide (BandDetector<T>* const* detectors, const T* const* in, T* const* out, int count, int n) noexcept
+    // alignment delays and the sum stay with each detector. Spare lanes repeat the first
+    // detector and are dropped.
+    template <typename T, typename W, std::size_t... lane>
+    void processSideBySide (BandDetector<T>* const* detectors, const T* const* in, T* const* out, int count, int n,
+                            std::index_sequence<lane...>) noexcept
     {
-        constexpr int capacity = (int) (sizeof (W) / sizeof (T));
         constexpr int frames = SampleBlock<T>::capacity;
-        static_assert (sizeof (W) % sizeof (T) == 0);
-        // The callers keep 0 < count <= capacity and 0 <= n <= 32.
-        static_assert (capacity >= 2);
+        constexpr int numRegions = 4;
+        static_assert (sizeof (W) == sizeof...(lane) * sizeof (T));
+        static_assert (numRegions == DetectorFilters<W>::numRegions && numRegions == DetectorFilters<T>::numRegions);
 
         DetectorFilters<W> wide;
 
-        for (int k = 0; k < count; ++k)
-        {
-            forEachDetectorState (wide, detectors[k]->getFilters(),
-                [k] (auto& w, const auto& s)
-                {
-                    w.coefficients = s.coefficients;
-                    putLanes (w.x1, k, s.x1);
-                    putLanes (w.x2, k, s.x2);
-                    putLanes (w.y1, k, s.y1);
-                    putLanes (w.y2, k, s.y2);
-                },
-                [k] (W& w, const T& s) { putLanes (w, k, s); });
-        }
+        forEachDetectorState (
+            [] (auto& w, const auto&... s)
+            {
+                w.coefficients = firstOf (s...).coefficients;
+                w.x1 = lanesOf (s.x1...);
+                w.x2 = lanesOf (s.x2...);
+                w.y1 = lanesOf (s.y1...);
+                w.y2 = lanesOf (s.y2...);
+            },
+            [] (W& w, const auto&... s) { w = lanesOf (s...); },
+            wide, detectors[(int) lane < count ? lane : 0]->getFilters()...);
 
         ScratchBuffer<W, frames> input;
 
         for (int i = 0; i < n; ++i)
-        {
-            input[i] = W();
+            input[i] = lanesOf (in[(int) lane < count ? lane : 0][i]...);
 
-            for (int k = 0; k < count; ++k)
-                putLanes (input[i], k, in[k][i]);
-        }
-
-        constexpr int numRegions = 4;
-        static_assert (numRegions == DetectorFilters<W>::numRegions && numRegions == DetectorFilters<T>::numRegions);
         ScratchBuffer<W, frames> wideRegions[numRegions];
         W* const wideRegion[] = { wideRegions[0], wideRegions[1], wideRegions[2], wideRegions[3] };
         wide.process (input, wideRegion, n);
 
+        forEachDetectorState (
+            [count] (const auto& w, auto&... s)
+            {
+                spreadLanes (w.x1, count, s.x1...);
+                spreadLanes (w.x2, count, s.x2...);
+                spreadLanes (w.y1, count, s.y1...);
+                spreadLanes (w.y2, count, s.y2...);
+            },
+            [count] (const W& w, auto&... s) { spreadLanes (w, count, s...); },
+            wide, detectors[(int) lane < count ? lane : 0]->getFilters()...);
+
+        // Each detector's regions out of the lanes, then its own delays and sum.
+        ScratchBuffer<T, frames> regions[sizeof...(lane)][numRegions];
+
+        for (int j = 0; j < numRegions; ++j)
+            for (int i = 0; i < n; ++i)
+                spreadLanes (wideRegion[j][i], count, regions[lane][j][i]...);
+
         for (int k = 0; k < count; ++k)
         {
-            forEachDetectorState (wide, detectors[k]->getFilters(),
-                [k] (const auto& w, auto& s)
-                {
-                    getLanes (w.x1, k, s.x1);
-                    getLanes (w.x2, k, s.x2);
-                    getLanes (w.y1, k, s.y1);
-                    getLanes (w.y2, k, s.y2);
-                },
-                [k] (const W& w, T& s) { getLanes (w, k, s); });
-
-            ScratchBuffer<T, frames> regions[numRegions];
-            T* const region[] = { regions[0], regions[1], regions[2], regions[3] };
-
-            for (int j = 0; j < numRegions; ++j)
-                for (int i = 0; i < n; ++i)
-                    getLanes (wideRegion[j][i], k, region[j][i]);
-
+            T* const region[] = { regions[k][0], regions[k][1], regions[k][2], regions[k][3] };
             detectors[k]->alignAndSum (region, out[k], n);
         }
+    }
+
+    template <typename T, typename W>
+    void processSideBySide (BandDetector<T>* const* detectors, const T* const* in, T* const* out, int count, int n) noexcept
+    {
+        processSideBySide<T, W> (detectors, in, out, count, n, std::make_index_sequence<sizeof (W) / sizeof (T)>());
     }
 }

@@ -48,17 +48,55 @@ namespace
         friend bool operator!= (const WideSample& a, const WideSample& b) noexcept { return ! (a == b); }
     };
 
-    // Lanes [k * lanes of T, (k + 1) * lanes of T) of a wide sample hold the k-th sample of type
-    // T (a double or both lanes of an S_Sample).
-    template <typename T, typename W>
-    void putLanes (W& w, int k, const T& x) noexcept
+    //==============================================================================
+    // Narrow samples into the lanes of a wide one, lowest lanes first, and back. Built in
+    // registers from whole narrow loads: assembling the wide value in memory would make each
+    // wide load wait on several narrow stores.
+    inline hn::Vec<hn::FixedTag<double, 2>> pairOf (const S_Sample& a) noexcept
     {
-        std::memcpy (reinterpret_cast<unsigned char*> (&w) + (size_t) k * sizeof (T), &x, sizeof (T));
+        return hn::LoadU (hn::FixedTag<double, 2>(), &a.left);
     }
 
-    template <typename T, typename W>
-    void getLanes (const W& w, int k, T& x) noexcept
+    inline hn::Vec<hn::FixedTag<double, 2>> pairOf (double a, double b) noexcept
     {
-        std::memcpy (&x, reinterpret_cast<const unsigned char*> (&w) + (size_t) k * sizeof (T), sizeof (T));
+        const hn::FixedTag<double, 2> d;
+        return hn::InterleaveLower (d, hn::Set (d, a), hn::Set (d, b));
+    }
+
+    inline WideSample<4> lanesOf (const S_Sample& a, const S_Sample& b) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 4>(), pairOf (b), pairOf (a));
+    }
+
+    inline WideSample<4> lanesOf (double a, double b, double c, double d) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 4>(), pairOf (c, d), pairOf (a, b));
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline WideSample<8> lanesOf (const S_Sample& a, const S_Sample& b, const S_Sample& c, const S_Sample& d) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 8>(), lanesOf (c, d).v, lanesOf (a, b).v);
+    }
+   #endif
+
+    // The first count narrow samples of a wide one into targets, in lane order; the rest of
+    // the targets are left alone.
+    template <typename W, typename... T>
+    void spreadLanes (const W& w, int count, T&... targets) noexcept
+    {
+        alignas (64) double lanes[sizeof (W) / sizeof (double)];
+        hn::Store (w.v, typename W::Tag(), lanes);
+        int k = 0;
+
+        const auto take = [&] (auto& target) noexcept
+        {
+            if (k < count)
+                std::memcpy (&target, lanes + (size_t) k * (sizeof (target) / sizeof (double)), sizeof (target));
+
+            ++k;
+        };
+
+        (take (targets), ...);
     }
 }
