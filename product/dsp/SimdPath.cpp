@@ -28,6 +28,11 @@ namespace
         return path == SimdPath::sse2;
        #endif
     }
+
+    // Found once while the library loads, so a prepare on the audio thread (a quality change)
+    // only reads it: no lock of a first-use guard, no processor query.
+    const bool availablePaths[] = { processorSupports (SimdPath::sse2), processorSupports (SimdPath::avx2),
+                                    processorSupports (SimdPath::avx512) };
 }
 
 namespace simd_path
@@ -60,9 +65,8 @@ namespace simd_path
 
     bool isAvailable (SimdPath path) noexcept
     {
-        static const bool available[] = { processorSupports (SimdPath::sse2), processorSupports (SimdPath::avx2),
-                                          processorSupports (SimdPath::avx512) };
-        return available[(int) path];
+        // Before the table is filled (a static initialiser elsewhere) only SSE2 counts.
+        return path == SimdPath::sse2 || availablePaths[(int) path];
     }
 
     SimdPath chosen() noexcept
