@@ -9,13 +9,6 @@ namespace
     inline double tapValue (double b) noexcept { return b; }
     inline double tapValue (const S_Sample& b) noexcept { return b.left; }
 
-    // The samples from p on, as many as W holds, lowest lanes first.
-    template <typename W, typename T>
-    W loadRun (const T* p) noexcept
-    {
-        return hn::LoadU (typename W::Tag(), reinterpret_cast<const double*> (p));
-    }
-
     // out[g] = the dot product at the window x + g, summed exactly as the two-lane dot does:
     // four partial sums over the symmetric pairs, then (s0 + s1) + (s2 + s3). The windows of
     // neighbouring outputs are one sample apart, so one unaligned load gives all of them.
@@ -33,7 +26,6 @@ namespace
             s3 += (loadRun<W> (x + j + 3) + loadRun<W> (r - j - 3)) * tapValue (branch[j + 3]);
         }
 
-        const W sum = (s0 + s1) + (s2 + s3);
-        hn::StoreU (sum.v, typename W::Tag(), reinterpret_cast<double*> (out));
+        storeRun ((s0 + s1) + (s2 + s3), out);
     }
 }

@@ -35,6 +35,7 @@ namespace
         WideSample& operator*= (const WideSample& o) noexcept { v = v * o.v; return *this; }
         WideSample& operator/= (const WideSample& o) noexcept { v = v / o.v; return *this; }
         WideSample& operator*= (double s) noexcept { v = v * hn::Set (Tag(), s); return *this; }
+        WideSample& operator/= (double s) noexcept { v = v / hn::Set (Tag(), s); return *this; }
 
         friend WideSample operator+ (WideSample a, const WideSample& b) noexcept { return a += b; }
         friend WideSample operator- (WideSample a, const WideSample& b) noexcept { return a -= b; }
@@ -42,11 +43,50 @@ namespace
         friend WideSample operator/ (WideSample a, const WideSample& b) noexcept { return a /= b; }
         friend WideSample operator* (WideSample a, double s) noexcept { return a *= s; }
         friend WideSample operator* (double s, WideSample a) noexcept { return a *= s; }
+        friend WideSample operator/ (WideSample a, double s) noexcept { return a /= s; }
 
         // Every lane equal.
         friend bool operator== (const WideSample& a, const WideSample& b) noexcept { return hn::AllTrue (Tag(), hn::Eq (a.v, b.v)); }
         friend bool operator!= (const WideSample& a, const WideSample& b) noexcept { return ! (a == b); }
     };
+
+    // The per-lane helpers of SampleTypes.h, with the same operand order (the minimum and
+    // maximum give their second operand when the comparison fails, as SSE2 does).
+    template <std::size_t n>
+    WideSample<n> sampleMin (const WideSample<n>& a, const WideSample<n>& b) noexcept { return hn::Min (a.v, b.v); }
+
+    template <std::size_t n>
+    WideSample<n> sampleMax (const WideSample<n>& a, const WideSample<n>& b) noexcept { return hn::Max (a.v, b.v); }
+
+    template <std::size_t n>
+    WideSample<n> sampleSqrt (const WideSample<n>& a) noexcept { return hn::Sqrt (a.v); }
+
+    template <std::size_t n>
+    WideSample<n> selectLess (const WideSample<n>& a, const WideSample<n>& b, const WideSample<n>& ifLess,
+                              const WideSample<n>& otherwise) noexcept
+    {
+        return hn::IfThenElse (hn::Lt (a.v, b.v), ifLess.v, otherwise.v);
+    }
+
+    template <std::size_t n>
+    WideSample<n> selectGreater (const WideSample<n>& a, const WideSample<n>& b, const WideSample<n>& ifGreater,
+                                 const WideSample<n>& otherwise) noexcept
+    {
+        return hn::IfThenElse (hn::Gt (a.v, b.v), ifGreater.v, otherwise.v);
+    }
+
+    // The samples from p on, as many as W holds, lowest lanes first; and back.
+    template <typename W, typename T>
+    W loadRun (const T* p) noexcept
+    {
+        return hn::LoadU (typename W::Tag(), reinterpret_cast<const double*> (p));
+    }
+
+    template <typename W, typename T>
+    void storeRun (const W& w, T* p) noexcept
+    {
+        hn::StoreU (w.v, typename W::Tag(), reinterpret_cast<double*> (p));
+    }
 
     //==============================================================================
     // Narrow samples into the lanes of a wide one, lowest lanes first, and back. Built in

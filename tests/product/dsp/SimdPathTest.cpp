@@ -20,7 +20,8 @@ namespace
     {
         defaultPreset,   // one Bell band at 4 kHz, range 0 dB
         worstCase,       // three Flat Top bands with both harmonics, external sidechain
-        bandsSwitching   // the worst case with a band switched off and on again while it runs
+        bandsSwitching   // the worst case with a band switched off and on again while it runs, and
+                         // the top band boosting
     };
 
     const char* scenarioName (Scenario s)
@@ -88,6 +89,9 @@ namespace
                 bp.setHarmonics (b, true, true, 1.0);
             }
         }
+
+        if (scenario == Scenario::bandsSwitching)
+            bp.setRange (2, std::pow (10.0, 6.0 / 20.0));
 
         bp.setTargetSlope (4.5);
         core.reset();
