@@ -394,7 +394,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.shelves[b].process (main, n, gain);
+                configuration.shelves[b].process (main, n, gain, frameKernels.shelfWeights);
             }
             break;
 
@@ -406,7 +406,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.flatTops[b].process (main, n, gain);
+                configuration.flatTops[b].process (main, n, gain, frameKernels.shelfWeights);
             }
             break;
 

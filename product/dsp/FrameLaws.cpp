@@ -20,10 +20,20 @@ namespace
     }
 }
 
+namespace
+{
+    template <typename T>
+    void shelfWeightFrames (bool lowShelf, const T* const* c, const T* gain, T* out, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = frame_laws::shelfWeights (lowShelf, c[0][i], c[1][i], c[2][i], c[3][i], gain[i]);
+    }
+}
+
 template <typename T>
 FrameKernels<T> FrameKernels<T>::forPath (SimdPath path) noexcept
 {
-    FrameKernels kernels { &gainLawFrames<T>, &harmonicsFrames<T> };
+    FrameKernels kernels { &gainLawFrames<T>, &harmonicsFrames<T>, &shelfWeightFrames<T> };
 
    #if VELUNOR_WIDE_KERNELS
     if (simd_path::isAvailable (path))

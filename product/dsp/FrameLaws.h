@@ -83,6 +83,16 @@ namespace frame_laws
 
         return h;
     }
+
+    // The four components of a gain-weighted filter mixed for the gain g (u = g^(1/3)): the
+    // low-shelf weights g c0 + u^2 c1 + u c2 + c3, the high-shelf ones c0 + u c1 + u^2 c2 + g c3.
+    template <typename T>
+    T shelfWeights (bool lowShelf, const T& c0, const T& c1, const T& c2, const T& c3, const T& g) noexcept
+    {
+        const T u = sampleCbrt (g);
+        return lowShelf ? g * c0 + u * u * c1 + u * c2 + c3
+                        : c0 + u * c1 + u * u * c2 + g * c3;
+    }
 }
 
 //==============================================================================
@@ -95,9 +105,11 @@ struct FrameKernels
                               const T* referenceEnergy, T* ratio, T* gain, int n) noexcept;
     using Harmonics = void (*) (bool even, bool odd, double drive, bool scaleByGain, const T* e, const T* o,
                                 const T* gain, T* harmonics, int n) noexcept;
+    using ShelfWeights = void (*) (bool lowShelf, const T* const* components, const T* gain, T* out, int n) noexcept;
 
-    GainLaw gainLaw;        // ratio[i] and gain[i] from the energies
-    Harmonics harmonics;    // harmonics[i] += the frame's harmonics
+    GainLaw gainLaw;              // ratio[i] and gain[i] from the energies
+    Harmonics harmonics;          // harmonics[i] += the frame's harmonics
+    ShelfWeights shelfWeights;    // out[i] = the four components[k][i] mixed for gain[i]
 
     // The kernels of a path; an unavailable path gives the narrowest.
     static FrameKernels forPath (SimdPath path) noexcept;

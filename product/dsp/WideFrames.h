@@ -27,11 +27,12 @@ namespace
     void overFrames (int n, const T* const* inputs, int numInputs, T* const* outputs, int numOutputs, Law&& law) noexcept
     {
         constexpr int perRegister = (int) (sizeof (W) / sizeof (T));
+        constexpr int maxInputs = 5, maxOutputs = 2;
         int i = 0;
 
         for (; i + perRegister <= n; i += perRegister)
         {
-            W in[4], out[2];
+            W in[maxInputs], out[maxOutputs];
 
             for (int k = 0; k < numInputs; ++k)
                 in[k] = loadRun<W> (inputs[k] + i);
@@ -45,8 +46,8 @@ namespace
         if (i < n)
         {
             const auto bytes = (size_t) (n - i) * sizeof (T);
-            alignas (64) double padded[4][sizeof (W) / sizeof (double)] {};
-            W in[4], out[2];
+            alignas (64) double padded[maxInputs][sizeof (W) / sizeof (double)] {};
+            W in[maxInputs], out[maxOutputs];
 
             for (int k = 0; k < numInputs; ++k)
             {
@@ -92,9 +93,22 @@ namespace
     }
 
     template <typename T, typename W>
+    void shelfWeightFrames (bool lowShelf, const T* const* c, const T* gain, T* out, int n) noexcept
+    {
+        const T* const inputs[] = { c[0], c[1], c[2], c[3], gain };
+        T* const outputs[] = { out };
+
+        overFrames<T, W> (n, inputs, 5, outputs, 1, [&] (const W* in, W* result)
+        {
+            result[0] = frame_laws::shelfWeights (lowShelf, in[0], in[1], in[2], in[3], in[4]);
+        });
+    }
+
+    template <typename T, typename W>
     void useWideFrames (FrameKernels<T>& kernels) noexcept
     {
         kernels.gainLaw = &gainLawFrames<T, W>;
         kernels.harmonics = &harmonicsFrames<T, W>;
+        kernels.shelfWeights = &shelfWeightFrames<T, W>;
     }
 }

@@ -12,6 +12,7 @@
 #include <hwy/highway.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -73,6 +74,22 @@ namespace
                                  const WideSample<n>& otherwise) noexcept
     {
         return hn::IfThenElse (hn::Gt (a.v, b.v), ifGreater.v, otherwise.v);
+    }
+
+    // The cube root of sampleCbrt lane by lane: the same first guess from the exponent bits (the
+    // high word times 0xAAAAAAAB, shifted by 33, plus the bias), the same Halley steps, 0 for 0.
+    template <std::size_t n>
+    WideSample<n> sampleCbrt (const WideSample<n>& x) noexcept
+    {
+        using Tag = typename WideSample<n>::Tag;
+        const hn::RebindToUnsigned<Tag> du64;
+        const hn::Repartition<std::uint32_t, Tag> du32;
+        const auto high = hn::ShiftRight<32> (hn::BitCast (du64, x.v));
+        auto q = hn::ShiftRight<33> (hn::MulEven (hn::BitCast (du32, high), hn::Set (du32, 0xAAAAAAABu)));
+        q = q + hn::Set (du64, (std::uint64_t) 715094163u);
+        const WideSample<n> guess (hn::BitCast (Tag(), hn::ShiftLeft<32> (q)));
+        const WideSample<n> t = sample_detail::halleyCubeRoot (x, guess);
+        return hn::IfThenElse (hn::Eq (x.v, hn::Zero (Tag())), x.v, t.v);
     }
 
     // The samples from p on, as many as W holds, lowest lanes first; and back.

@@ -20,8 +20,8 @@ namespace
     {
         defaultPreset,   // one Bell band at 4 kHz, range 0 dB
         worstCase,       // three Flat Top bands with both harmonics, external sidechain
-        bandsSwitching   // the worst case with a band switched off and on again while it runs, and
-                         // the top band boosting
+        bandsSwitching   // the worst case with a band switched off and on again while it runs, the
+                         // bottom band a high shelf and the top band boosting
     };
 
     const char* scenarioName (Scenario s)
@@ -91,7 +91,10 @@ namespace
         }
 
         if (scenario == Scenario::bandsSwitching)
+        {
+            bp.setBand (0, true, (int) BandShape::highShelf, 300.0 / bandRate, 10.0, 0.7);
             bp.setRange (2, std::pow (10.0, 6.0 / 20.0));
+        }
 
         bp.setTargetSlope (4.5);
         core.reset();
