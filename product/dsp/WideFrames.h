@@ -60,7 +60,7 @@ namespace
             for (int k = 0; k < numOutputs; ++k)
             {
                 storeRun (out[k], padded[k]);
-                std::memcpy (outputs[k] + i, padded[k], bytes);
+                std::memcpy (static_cast<void*> (outputs[k] + i), padded[k], bytes);
             }
         }
     }

@@ -149,7 +149,7 @@ namespace
         const auto take = [&] (auto& target) noexcept
         {
             if (k < count)
-                std::memcpy (&target, lanes + (size_t) k * (sizeof (target) / sizeof (double)), sizeof (target));
+                std::memcpy (static_cast<void*> (&target), lanes + (size_t) k * (sizeof (target) / sizeof (double)), sizeof (target));
 
             ++k;
         };
