@@ -1,10 +1,12 @@
 #include "product/dsp/BandDetector.h"
+#include "product/dsp/DetectorKernels.h"
 #include "product/dsp/DynamicFlatTop.h"
 #include "product/dsp/OnePole.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
 // Throughput of the per-sample kernels, in blocks of 32 samples. Items are samples (frames),
 // so the stereo figures count two lanes per item.
@@ -74,6 +76,42 @@ namespace
         state.SetItemsProcessed (state.iterations() * 32);
     }
 
+    // The reference and the band detectors of one block through a vector path's kernel: count
+    // detectors (1 to 4), as the band processor runs them.
+    template <typename T>
+    void detectorGroup (benchmark::State& state, SimdPath path, int count)
+    {
+        if (! simd_path::isAvailable (path))
+        {
+            state.SkipWithError ((std::string (simd_path::name (path)) + " is not available on this machine").c_str());
+            return;
+        }
+
+        const auto kernel = detectorKernelFor<T> (path);
+        BandDetector<T> detectors[4];
+        BandDetector<T>* pointers[4];
+        SampleBlock<T> in[4], out[4];
+        const T* inputs[4];
+        T* outputs[4];
+
+        for (int k = 0; k < 4; ++k)
+        {
+            detectors[k].prepare (384000.0);
+            pointers[k] = &detectors[k];
+            in[k] = noiseBlock<T>();
+            inputs[k] = in[k].data;
+            outputs[k] = out[k].data;
+        }
+
+        for (auto _ : state)
+        {
+            kernel (pointers, inputs, outputs, count, 32);
+            benchmark::DoNotOptimize (out);
+        }
+
+        state.SetItemsProcessed (state.iterations() * 32 * count);
+    }
+
     template <typename T>
     void dynamicFlatTop (benchmark::State& state)
     {
@@ -103,5 +141,23 @@ BENCHMARK_TEMPLATE (bandDetector, double);
 BENCHMARK_TEMPLATE (bandDetector, S_Sample);
 BENCHMARK_TEMPLATE (dynamicFlatTop, double);
 BENCHMARK_TEMPLATE (dynamicFlatTop, S_Sample);
+
+// Items are detector samples: one sample of one detector.
+const bool detectorGroupsRegistered = []
+{
+    for (auto path : simd_path::all)
+    {
+        for (int count = 1; count <= 4; ++count)
+        {
+            const auto suffix = std::to_string (count) + "/" + simd_path::name (path);
+            benchmark::RegisterBenchmark (("detectorGroup<S_Sample>/" + suffix).c_str(),
+                                          [=] (benchmark::State& s) { detectorGroup<S_Sample> (s, path, count); });
+            benchmark::RegisterBenchmark (("detectorGroup<double>/" + suffix).c_str(),
+                                          [=] (benchmark::State& s) { detectorGroup<double> (s, path, count); });
+        }
+    }
+
+    return true;
+}();
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "product/dsp/DspCore.h"
+#include "product/dsp/SimdPath.h"
 
 #include "BenchSupport.h"
 
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #if defined(__SSE__) || defined(_M_X64)
@@ -22,6 +24,9 @@
 //
 // Counters: rtf = CPU seconds of the calling thread per second of audio (the real-time factor
 // on one core); worst_block_us = the longest single host block, wall clock.
+//
+// Names ending /sse2, /avx2 or /avx512 run the core on that vector path (skipped where the
+// machine lacks it); the others on the widest the machine has.
 namespace
 {
     using namespace bench_support;
@@ -91,11 +96,21 @@ namespace
     }
 
     template <typename T>
-    void runCore (benchmark::State& state, Scenario scenario, int quality, double rate, int hostBlock)
+    void runCore (benchmark::State& state, Scenario scenario, int quality, double rate, int hostBlock,
+                  SimdPath path = SimdPath::avx512)
     {
+        if (! simd_path::isAvailable (path))
+        {
+            state.SkipWithError ((std::string (simd_path::name (path)) + " is not available on this machine").c_str());
+            return;
+        }
+
         ScopedFlushToZero ftz;
         auto core = std::make_unique<DspCore<T>>();
+        const auto saved = simd_path::getWidestAllowed();
+        simd_path::setWidestAllowed (path);
         configure (*core, scenario, quality, rate);
+        simd_path::setWidestAllowed (saved);
 
         // The input prepared once, a whole number of host blocks long, so the timed loop only
         // copies it into the chunks.
@@ -194,6 +209,22 @@ namespace
                                               { runCore<double> (s, Scenario::defaultPreset, q, rate, 512); });
                 benchmark::RegisterBenchmark (("BypassHeld" + suffix).c_str(), [=] (benchmark::State& s)
                                               { runCore<S_Sample> (s, Scenario::bypassHeld, q, rate, 512); });
+            }
+        }
+
+        // Each vector path at 48 kHz.
+        for (int q = 0; q < 3; ++q)
+        {
+            for (auto path : simd_path::all)
+            {
+                const auto suffix = std::string ("/48.0kHz/") + qualityNames[q] + "/" + simd_path::name (path);
+
+                benchmark::RegisterBenchmark (("Default" + suffix).c_str(), [=] (benchmark::State& s)
+                                              { runCore<S_Sample> (s, Scenario::defaultPreset, q, 48000.0, 512, path); });
+                benchmark::RegisterBenchmark (("Worst" + suffix).c_str(), [=] (benchmark::State& s)
+                                              { runCore<S_Sample> (s, Scenario::worstCase, q, 48000.0, 512, path); });
+                benchmark::RegisterBenchmark (("Mono" + suffix).c_str(), [=] (benchmark::State& s)
+                                              { runCore<double> (s, Scenario::defaultPreset, q, 48000.0, 512, path); });
             }
         }
 

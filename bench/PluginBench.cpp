@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 #include "support/TempFolder.h"
 
+#include "product/dsp/ProductParameters.h"
+#include "product/dsp/SimdPath.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +28,11 @@
 // Counters: rtf = CPU seconds of the calling thread per second of audio (the real-time factor on
 // one core); worst_block_us = the longest single host block, wall clock.
 //
+// Plugin/Default: the default preset. Plugin/Worst: three Flat Top bands, each with even and
+// odd harmonics, driven by the external sidechain (fed its own noise). Names ending /sse2, /avx2
+// or /avx512 run the processor on that vector path (skipped where the machine lacks it); the
+// others on the widest the machine has.
+//
 // Plugin/IdleThreads/8: eight instances as a host session holds them, no editor open, fed in
 // real time from one audio thread: one second to settle, then five seconds measured. Counter
 // other_threads_cpu_per_s = CPU seconds of every thread except the audio thread (the analyser
@@ -43,13 +51,42 @@ namespace
         return { x.begin(), x.end() };
     }
 
-    void runPlugin (benchmark::State& state, int quality)
+    // Restores the widest vector path allowed when it goes.
+    struct ScopedSimdPath
     {
+        SimdPath saved = simd_path::getWidestAllowed();
+        explicit ScopedSimdPath (SimdPath path) { simd_path::setWidestAllowed (path); }
+        ~ScopedSimdPath() { simd_path::setWidestAllowed (saved); }
+    };
+
+    void runPlugin (benchmark::State& state, int quality, bool worstCase, SimdPath path)
+    {
+        if (! simd_path::isAvailable (path))
+        {
+            state.SkipWithError ((std::string (simd_path::name (path)) + " is not available on this machine").c_str());
+            return;
+        }
+
+        const ScopedSimdPath scopedPath (path);
         std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+        const auto& parameters = plugin->getParameters();
 
         // The default preset, with the host's quality choice.
-        auto* precision = plugin->getParameters()[12];
+        auto* precision = parameters[ProductParameter::precision];
         precision->setValueNotifyingHost ((float) quality / 2.0f);
+
+        if (worstCase)
+        {
+            using namespace ProductParameter;
+
+            for (int index : { (int) shape, (int) shape2, (int) shape3 })
+                parameters[index]->setValueNotifyingHost (1.0f);   // Flat Top
+
+            for (int index : { (int) bandActive2, (int) bandActive3, (int) even, (int) odd, (int) even2, (int) odd2,
+                               (int) even3, (int) odd3, (int) sidechain })
+                parameters[index]->setValueNotifyingHost (1.0f);
+        }
+
         plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
         plugin->prepareToPlay (sampleRate, blockSize);
 
@@ -60,17 +97,31 @@ namespace
         }
 
         const auto left = testSignal (1), right = testSignal (2);
+        const auto sideLeft = testSignal (3), sideRight = testSignal (4);
         const size_t length = left.size();
         juce::AudioBuffer<float> buffer (std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()),
                                          blockSize);
         juce::MidiBuffer midi;
         size_t position = 0;
 
+        if (worstCase && buffer.getNumChannels() < 4)
+        {
+            state.SkipWithError ("no sidechain input");
+            return;
+        }
+
         auto processBlock = [&]
         {
             buffer.clear();
             std::copy_n (left.data() + position, blockSize, buffer.getWritePointer (0));
             std::copy_n (right.data() + position, blockSize, buffer.getWritePointer (1));
+
+            if (worstCase)
+            {
+                std::copy_n (sideLeft.data() + position, blockSize, buffer.getWritePointer (2));
+                std::copy_n (sideRight.data() + position, blockSize, buffer.getWritePointer (3));
+            }
+
             position = (position + blockSize) % length;
 
             const juce::ScopedLock lock (plugin->getCallbackLock());
@@ -180,8 +231,22 @@ int main (int argc, char** argv)
 
     for (int q = 0; q < 3; ++q)
         benchmark::RegisterBenchmark ((std::string ("Plugin/Default/48kHz/512/") + qualityNames[q]).c_str(),
-                                      [q] (benchmark::State& s) { runPlugin (s, q); })
+                                      [q] (benchmark::State& s) { runPlugin (s, q, false, SimdPath::avx512); })
             ->Unit (benchmark::kMicrosecond);
+
+    for (int q = 0; q < 3; ++q)
+    {
+        for (auto path : simd_path::all)
+        {
+            for (bool worst : { false, true })
+            {
+                const auto name = std::string ("Plugin/") + (worst ? "Worst" : "Default") + "/48kHz/512/" + qualityNames[q]
+                                + "/" + simd_path::name (path);
+                benchmark::RegisterBenchmark (name.c_str(), [=] (benchmark::State& s) { runPlugin (s, q, worst, path); })
+                    ->Unit (benchmark::kMicrosecond);
+            }
+        }
+    }
 
     benchmark::RegisterBenchmark ("Plugin/IdleThreads/8", [] (benchmark::State& s) { runIdleThreads (s, 8); })
         ->Iterations (1)

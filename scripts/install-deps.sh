@@ -13,6 +13,8 @@ packages=(
     libgl1-mesa-dev libpng-dev libjpeg-dev zlib1g-dev
     # the product
     libfftw3-dev fonts-open-sans fonts-font-awesome fst-dev
+    # the wide vector kernels (Highway, from its headers only)
+    libhwy-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri locales-all libxml2-utils
 )

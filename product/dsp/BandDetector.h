@@ -89,6 +89,184 @@ struct QuadratureNetwork
 };
 
 //==============================================================================
+// The recurrences of a BandDetector: the input high-pass, the crossovers, each region's
+// quadrature pair and power smoother. Kept apart from the alignment delays so that several
+// detectors' filters can run side by side in the lanes of a wider sample type: every lane goes
+// through the same operations in the same order, so it gives the same bits as on its own.
+template <typename T>
+struct DetectorFilters
+{
+    static constexpr int numRegions = 4;
+
+    struct Crossover
+    {
+        Biquad<T> lowPass, highPass;
+    };
+
+    Biquad<T> inputHighPass;
+    Crossover crossovers[3];
+    Biquad<T> smoothers[numRegions];
+    QuadratureNetwork<T> quadratureNetworks[numRegions];
+
+    // Every state cleared; coefficients stay.
+    void clear() noexcept
+    {
+        inputHighPass.clear();
+
+        for (auto& c : crossovers)
+        {
+            c.lowPass.clear();
+            c.highPass.clear();
+        }
+
+        for (auto& s : smoothers)
+            s.clear();
+
+        for (auto& q : quadratureNetworks)
+            q.clear();
+    }
+
+    // region[j] receives the smoothed power of region j for each of the n (at most 32) samples
+    // of in; none of them may overlap in.
+    void process (const T* in, T* const* region, int n) noexcept
+    {
+        // The split: the input high-pass, then from the top each crossover's high band is a
+        // region and its low band goes on down. Two passes of a few sections each, so their
+        // recurrences overlap while their states stay in registers.
+        ScratchBuffer<T, SampleBlock<T>::capacity> low2Out;
+
+        {
+            typename Biquad<T>::Scoped hp (inputHighPass);
+            typename Biquad<T>::Scoped high2 (crossovers[2].highPass), low2 (crossovers[2].lowPass);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const T x = hp (in[i]);
+                region[3][i] = high2 (x);
+                low2Out[i] = low2 (x);
+            }
+        }
+
+        {
+            typename Biquad<T>::Scoped high1 (crossovers[1].highPass), low1 (crossovers[1].lowPass);
+            typename Biquad<T>::Scoped high0 (crossovers[0].highPass), low0 (crossovers[0].lowPass);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const T l2 = low2Out[i];
+                region[2][i] = high1 (l2);
+                const T l1 = low1 (l2);
+                region[1][i] = high0 (l1);
+                region[0][i] = low0 (l1);
+            }
+        }
+
+        // Per region the quadrature pair: chain A in place on the region, chain B on the region
+        // one sample behind.
+        ScratchBuffer<T, SampleBlock<T>::capacity> delayed[numRegions];
+
+        if (n > 0)
+        {
+            for (int j = 0; j < numRegions; ++j)
+            {
+                auto& network = quadratureNetworks[j];
+                T* x = region[j];
+                T* y = delayed[j];
+                y[0] = network.previous;
+
+                for (int i = 1; i < n; ++i)
+                    y[i] = x[i - 1];
+
+                network.previous = x[n - 1];
+
+                // Section by section, the two chains side by side: four independent recurrences
+                // (each chain's even and odd samples) overlap, and the states fit in registers.
+                for (int k = 0; k < 8; k += 4)
+                {
+                    // Two sections of each chain in one pass while each second section's input
+                    // history is its first's outputs, which holds from a reset on.
+                    auto* s = network.sections + k;
+
+                    if (s[0].feeds (s[2]) && s[1].feeds (s[3]))
+                    {
+                        processChainsSideBySide<2> (s, x, y, n);
+                    }
+                    else
+                    {
+                        processChainsSideBySide<1> (s, x, y, n);
+                        processChainsSideBySide<1> (s + 2, x, y, n);
+                    }
+                }
+            }
+        }
+
+        // The power of each region and its smoother, two regions per pass so that their
+        // recurrences overlap.
+        for (int j = 0; j < numRegions; j += 2)
+        {
+            typename Biquad<T>::Scoped first (smoothers[j]), second (smoothers[j + 1]);
+            T* a0 = region[j];
+            T* b0 = delayed[j];
+            T* a1 = region[j + 1];
+            T* b1 = delayed[j + 1];
+
+            for (int i = 0; i < n; ++i)
+            {
+                a0[i] = first ((a0[i] * a0[i] + b0[i] * b0[i]) * 0.5);
+                a1[i] = second ((a1[i] * a1[i] + b1[i] * b1[i]) * 0.5);
+            }
+        }
+    }
+
+private:
+    // Sections 0, 2, ... of an all-pass chain on a and sections 1, 3, ... of another on b, side
+    // by side and two samples per step: the even and odd samples of each chain are independent
+    // recurrences, so four of them overlap.
+    template <int numSections>
+    static void processChainsSideBySide (AllpassZ2<T>* sections, T* a, T* b, int n) noexcept
+    {
+        FilterChain<AllpassZ2<T>, numSections> p (sections[0], 2), q (sections[1], 2);
+        int i = 0;
+
+        for (; i + 1 < n; i += 2)
+        {
+            p.pair (a[i], a[i + 1]);
+            q.pair (b[i], b[i + 1]);
+        }
+
+        if (i < n)
+        {
+            a[i] = p (a[i]);
+            b[i] = q (b[i]);
+        }
+    }
+};
+
+// Calls f (x, y, ...) with the same section of each set of detector filters, for every section in
+// one order, and g (x, y, ...) with each all-pass network's stored sample: what moves detectors'
+// states between sample types.
+template <typename SectionFn, typename SampleFn, typename... Filters>
+void forEachDetectorState (SectionFn&& f, SampleFn&& g, Filters&... filters)
+{
+    f (filters.inputHighPass...);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        f (filters.crossovers[k].lowPass...);
+        f (filters.crossovers[k].highPass...);
+    }
+
+    for (int j = 0; j < 4; ++j)
+    {
+        f (filters.smoothers[j]...);
+        g (filters.quadratureNetworks[j].previous...);
+
+        for (int k = 0; k < 8; ++k)
+            f (filters.quadratureNetworks[j].sections[k]...);
+    }
+}
+
+//==============================================================================
 // A smooth, low-ripple estimate of a signal's mean square, sample by sample. Above a 50 Hz
 // high-pass the signal is split at 250, 1250 and 6250 Hz; each region's power comes from a
 // quadrature pair, is smoothed with a cutoff proportional to the region's lower edge and
@@ -98,6 +276,7 @@ class BandDetector
 {
 public:
     static constexpr int numRegions = 4;
+    static_assert (numRegions == DetectorFilters<T>::numRegions);
 
     // Lower edges of the four regions; 50 Hz is also the input high-pass.
     static constexpr double regionEdges[numRegions] = { 50.0, 250.0, 1250.0, 6250.0 };
@@ -117,6 +296,13 @@ public:
     // The same on n (at most 32) samples; in and out may not overlap.
     void process (const T* in, T* out, int n) noexcept;
 
+    // The second half of process, for filters run elsewhere: region[j] holds n samples of
+    // region j's smoothed power (and is changed); out receives the level estimates.
+    void alignAndSum (T* const* region, T* out, int n) noexcept;
+
+    // The filters' state, for kernels that run several detectors side by side.
+    DetectorFilters<T>& getFilters() noexcept { return filters; }
+
     // The detector's delay in samples: the time constant of the slowest region's smoother.
     int getLatencySamples() const noexcept { return latencySamples; }
 
@@ -127,15 +313,10 @@ public:
     static double smootherCutoff (int region) noexcept;
 
 private:
-    struct Crossover
-    {
-        Biquad<T> lowPass, highPass;
-    };
-
-    Biquad<T> inputHighPass;
-    Crossover crossovers[3];
-    Biquad<T> smoothers[numRegions];
+    DetectorFilters<T> filters;
     int latencySamples = 0;
     DelayLine<T> alignDelays[numRegions - 1];
-    QuadratureNetwork<T> quadratureNetworks[numRegions];
 };
+
+extern template class BandDetector<double>;
+extern template class BandDetector<S_Sample>;

@@ -14,30 +14,6 @@ namespace
         static const double g = decibelsToGain (-30.0);
         return g;
     }
-
-    // The curve's gain for r >= 0, per lane and without branches; the same arithmetic as
-    // SaturationCurve::gainAt, so both give the same bits.
-    template <typename T>
-    T curveGain (const SaturationCurve& c, T r) noexcept
-    {
-        const T u = (r - T (c.threshold)) / c.width;
-        const T u2 = u * u;
-        const T u4 = u2 * u2;
-        const T u6 = u4 * u2;
-        const T u8 = u4 * u4;
-        const T u10 = u8 * u2;
-        const T p = u * (T (1.0) + u4 * SaturationCurve::c5 + u6 * SaturationCurve::c7
-                                 + u8 * SaturationCurve::c9 + u10 * SaturationCurve::c11);
-        const T knee = p * c.width + T (c.threshold);
-        const T numerator = selectGreater (r, T (c.kneeEnd), T (c.ceiling), knee);
-        return selectLess (r, T (c.threshold), T (1.0), numerator / r);
-    }
-
-    template <typename T>
-    T broadcastLanesMin (const T& x) noexcept
-    {
-        return T (lanesMin (x));
-    }
 }
 
 template <typename T>
@@ -59,6 +35,9 @@ template <typename T>
 void BandProcessor<T>::prepare (double rate)
 {
     configuration.sampleRate = rate;
+    simdPath = simd_path::chosen();
+    runDetectors = detectorKernelFor<T> (simdPath);
+    frameKernels = FrameKernels<T>::forPath (simdPath);
     referenceDetector.prepare (rate);
 
     for (auto& d : bandDetectors)
@@ -223,7 +202,35 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         tilted[i] = detector.data[i];
 
     configuration.tiltFilter.process (tilted, n);
-    referenceDetector.process (tilted, referenceEnergy, n);
+
+    // The reference detector and those of the active bands in one call, so a wide path can run
+    // them side by side.
+    Buffer bandSignals[numBands], bandEnergies[numBands];
+    BandDetector<T>* detectors[1 + numBands] = { &referenceDetector };
+    const T* detectorInputs[1 + numBands] = { tilted };
+    T* detectorOutputs[1 + numBands] = { referenceEnergy };
+    T* bandEnergy[numBands] {};
+    int numDetectors = 1;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (! isActive (b))
+            continue;
+
+        T* bandSignal = bandSignals[b];
+
+        for (int i = 0; i < n; ++i)
+            bandSignal[i] = tilted[i];
+
+        configuration.detectorFilters[b].process (bandSignal, n);
+        bandEnergy[b] = bandEnergies[b];
+        detectors[numDetectors] = &bandDetectors[b];
+        detectorInputs[numDetectors] = bandSignal;
+        detectorOutputs[numDetectors] = bandEnergy[b];
+        ++numDetectors;
+    }
+
+    runDetectors (detectors, detectorInputs, detectorOutputs, numDetectors, n);
 
     mainDelay.process (block);
 
@@ -250,7 +257,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         for (int i = 0; i < n; ++i)
             harmonics[i] = T {};
 
-    const Work work { n, speed, tilted, referenceEnergy, block.data, main, solo, harmonics };
+    const Work work { n, speed, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -296,36 +303,10 @@ void BandProcessor<T>::applyGainLaw (int b, const Work& work, T* ratio, T* gain)
     const int n = work.n;
 
     // Energy ratio of the band to the whole weighted signal, and its gain. Long, but
-    // independent from sample to sample.
-    Buffer bandSignal, bandEnergy;
-
-    for (int i = 0; i < n; ++i)
-        bandSignal[i] = work.tilted[i];
-
-    configuration.detectorFilters[b].process (bandSignal, n);
-    bandDetectors[b].process (bandSignal, bandEnergy, n);
-
-    const T* referenceEnergy = work.referenceEnergy;
-    const auto& curve = settings.curves[b];
-    const double upward = settings.upwardGain[b];
+    // independent from sample to sample: the wide paths take several frames per register.
     const double link = settings.stereoLink ? configuration.linkWeight[b] : 0.0;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const T share = bandEnergy[i] / sampleMax (referenceEnergy[i], T (1e-8));
-        const T r = sampleMin (T (1.0), sampleSqrt (sampleMax (T (0.0), share)));
-        T g = curveGain (curve, r);
-
-        if (upward != 0.0)
-            g = sampleMax (T (1.0), g * upward);
-
-        // The quieter lane's gain, weighted by how low the band sits (bass is linked most).
-        if (link != 0.0)
-            g = g * (1.0 - link) + broadcastLanesMin (g) * link;
-
-        ratio[i] = r;
-        gain[i] = g;
-    }
+    frameKernels.gainLaw (settings.curves[b], settings.upwardGain[b], link, work.bandEnergy[b], work.referenceEnergy,
+                          ratio, gain, n);
 }
 
 template <typename T>
@@ -413,7 +394,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.shelves[b].process (main, n, gain);
+                configuration.shelves[b].process (main, n, gain, frameKernels.shelfWeights);
             }
             break;
 
@@ -425,7 +406,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.flatTops[b].process (main, n, gain);
+                configuration.flatTops[b].process (main, n, gain, frameKernels.shelfWeights);
             }
             break;
 
@@ -511,40 +492,7 @@ void BandProcessor<T>::addHarmonics (int b, const T* delayed, const T* gain, T* 
         }
     }
 
-    const bool scaleByGain = areHarmonicsScaledByGain();
-
-    for (int i = 0; i < n; ++i)
-    {
-        T h (0.0);
-
-        if (even)
-        {
-            const T x = e[i] * drive;
-            const T x2 = x * x;
-            h = x2 * 0.01 * (T (1.0) + x2 * 0.3);
-        }
-
-        if (odd)
-        {
-            // x minus a rational approximation of tanh (x).
-            const T x = o[i] * drive;
-            const T x2 = x * x;
-            const T x4 = x2 * x2;
-            const T x6 = x4 * x2;
-            const T num = x * (x6 + x4 * 378.0 + x2 * 17325.0 + T (135135.0));
-            const T den = x6 * 28.0 + x4 * 3150.0 + x2 * 62370.0 + T (135135.0);
-            h += (num / den - x) * 0.1;
-        }
-
-        if (scaleByGain)
-        {
-            // Only as much as the band's gain departs from 1.
-            const T g2 = gain[i] * gain[i];
-            h *= sampleSqrt (sampleMax (T (0.0), T (1.0) - sampleMin (g2, T (1.0) / g2)));
-        }
-
-        harmonics[i] += h;
-    }
+    frameKernels.harmonics (even, odd, drive, areHarmonicsScaledByGain(), e, o, gain, harmonics, n);
 }
 
 template class BandProcessor<double>;

@@ -3,6 +3,8 @@
 #include "product/dsp/BandConfiguration.h"
 #include "product/dsp/BandDetector.h"
 #include "product/dsp/DelayLine.h"
+#include "product/dsp/DetectorKernels.h"
+#include "product/dsp/FrameLaws.h"
 #include "product/dsp/SaturationCurve.h"
 
 #include <atomic>
@@ -42,7 +44,8 @@ public:
 
     // rate is the band processing rate (the host rate times the oversampling factor). Designs
     // the detectors, sizes the main delay and designs stages 2 and 3; allocates only when the
-    // delay length changes. Settings and stage-1 coefficients stay.
+    // delay length changes. Settings and stage-1 coefficients stay. Picks the widest vector
+    // path the processor allows (simd_path::chosen).
     void prepare (double rate);
 
     // Clears every signal state; the followers rest at each band's resting gain.
@@ -116,6 +119,7 @@ public:
     bool isActive (int band) const noexcept { return configuration.isActive (band); }
     bool haveCurvesChanged() const noexcept { return configuration.curvesChanged; }
     std::uint32_t getMainDelayLength() const noexcept { return mainDelay.getLength(); }
+    SimdPath getSimdPath() const noexcept { return simdPath; }
 
     // A band's applied gain (stage 1), envelope (stage 2) and displayed gain (stage 3), per lane.
     T getAppliedGain (int band) const noexcept { return configuration.releaseFollowers[band].y1; }
@@ -135,8 +139,8 @@ private:
     {
         int n;
         double speed;
-        const T* tilted;            // the tilt-weighted detector signal
         const T* referenceEnergy;
+        const T* const* bandEnergy; // per active band: its detector's level estimate
         const T* delayed;           // the delayed input, the harmonics' source
         T* main;                    // filtered by each band in turn
         T* solo;
@@ -149,6 +153,9 @@ private:
 
     BandDetector<T> referenceDetector;
     BandDetector<T> bandDetectors[numBands];
+    SimdPath simdPath = SimdPath::sse2;
+    DetectorKernel<T> runDetectors = detectorKernelFor<T> (SimdPath::sse2);
+    FrameKernels<T> frameKernels = FrameKernels<T>::forPath (SimdPath::sse2);
     DelayLine<T> mainDelay;                 // lines the main signal up with the detectors
     double lastAttackCutoff[numBands] { 0.001, 0.001, 0.001 };   // speed x attack cutoff in use
     double lastReleaseCutoff[numBands] { 0.001, 0.001, 0.001 };

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 // One complete processing chain for one sample type: T = S_Sample for the stereo core (two
 // channels, or mid and side), T = double for the mono core. The band processor runs at 2, 4 or
@@ -120,6 +121,13 @@ private:
             decimator.clear();
         }
 
+        void setSimdPath (SimdPath path) noexcept
+        {
+            main.setSimdPath (path);
+            sidechain.setSimdPath (path);
+            decimator.setSimdPath (path);
+        }
+
         // The delay this set adds at the host rate.
         int latency() const noexcept { return decimator.getBranchLength() - 1; }
     };
@@ -131,6 +139,13 @@ private:
 
         FourTimesSet (int outerTaps, int innerTaps)
             : main (outerTaps, innerTaps), sidechain (outerTaps, innerTaps), decimator (outerTaps, innerTaps) {}
+
+        void setSimdPath (SimdPath path) noexcept
+        {
+            main.setSimdPath (path);
+            sidechain.setSimdPath (path);
+            decimator.setSimdPath (path);
+        }
 
         void clear() noexcept
         {
@@ -230,6 +245,16 @@ void DspCore<T, Processor>::prepare (double newSampleRate)
         default:
             break;
     }
+
+    // The widest vector path the processor allows, for the half-band stages here and (chosen
+    // the same way) for the band processor.
+    const auto path = simd_path::chosen();
+
+    for (auto* set : { &twoTimes345, &twoTimes51, &twoTimes23 })
+        set->setSimdPath (path);
+
+    for (auto* set : { &fourTimes345and51, &fourTimes51and23 })
+        set->setSimdPath (path);
 
     bandProcessor.prepare (oversamplingFactor * sampleRate);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/dsp/AnalogFilter.h"
+#include "product/dsp/FrameLaws.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,30 +33,20 @@ struct GainWeightedFilter
 
     void process (T* samples, int n, const T* gain) noexcept
     {
+        process (samples, n, gain, FrameKernels<T>::forPath (SimdPath::sse2).shelfWeights);
+    }
+
+    // The same, the components mixed by a vector path's kernel.
+    void process (T* samples, int n, const T* gain, typename FrameKernels<T>::ShelfWeights mix) noexcept
+    {
         jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
 
         for (int k = 0; k < 4; ++k)
             components[k].process (samples, c[k], n);
 
-        if (lowShelf)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const T g = gain[i];
-                const T u = sampleCbrt (g);
-                samples[i] = g * c[0][i] + u * u * c[1][i] + u * c[2][i] + c[3][i];
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const T g = gain[i];
-                const T u = sampleCbrt (g);
-                samples[i] = c[0][i] + u * c[1][i] + u * u * c[2][i] + g * c[3][i];
-            }
-        }
+        const T* const mixed[] = { c[0], c[1], c[2], c[3] };
+        mix (lowShelf, mixed, gain, samples, n);
     }
 
     void reset() noexcept

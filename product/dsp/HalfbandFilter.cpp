@@ -147,8 +147,28 @@ void HalfbandFilter<T>::interpolate (const T* in, T* out, int count) noexcept
         const int m = std::min (count, 32);
         const T* newest = history.pushBlock (in, m);
 
-        // Sample k's window starts m - 1 - k after the newest; two neighbours per step.
+        // Sample k's window starts m - 1 - k after the newest; the wide kernel takes as many
+        // neighbours per step as it holds, the two-lane code two.
         int k = 0;
+
+        if (windows.kernel != nullptr)
+        {
+            const int g = windows.width;
+            T sums[HalfbandWindows<T>::maxWidth];
+
+            for (; k + g <= m; k += g)
+            {
+                const T* first = newest + (m - g - k);
+                windows.kernel (first, branch.data(), paddedHalf, branchLength, sums);
+
+                for (int w = 0; w < g; ++w)
+                {
+                    const int j = k + g - 1 - w;
+                    out[2 * j] = first[w + centreOffset] * centre;
+                    out[2 * j + 1] = sums[w];
+                }
+            }
+        }
 
         for (; k + 1 < m; k += 2)
         {
@@ -182,6 +202,23 @@ void HalfbandFilter<T>::decimate (const T* even, const T* odd, T* out, int count
 
         int i = 0;
 
+        if (windows.kernel != nullptr)
+        {
+            const int g = windows.width;
+            T sums[HalfbandWindows<T>::maxWidth];
+
+            for (; i + g <= m; i += g)
+            {
+                windows.kernel (newest + (m - g - i), branch.data(), paddedHalf, branchLength, sums);
+
+                for (int w = 0; w < g; ++w)
+                {
+                    const int j = i + g - 1 - w;
+                    out[j] = even[j] * centre + sums[w];
+                }
+            }
+        }
+
         for (; i + 1 < m; i += 2)
         {
             T older, newer;
@@ -203,6 +240,29 @@ void HalfbandFilter<T>::decimate (const T* even, const T* odd, T* out, int count
         out += m;
         count -= m;
     }
+}
+
+//==============================================================================
+template <typename T>
+HalfbandWindows<T> HalfbandWindows<T>::forPath (SimdPath path) noexcept
+{
+   #if VELUNOR_WIDE_KERNELS
+    if (simd_path::isAvailable (path))
+    {
+        // Stereo: two windows to an AVX2 register, four to an AVX-512 one; mono: four either way.
+        constexpr bool stereo = sizeof (T) == 2 * sizeof (double);
+
+        if (path == SimdPath::avx512)
+            return { &wide_kernels::dotWindowsAvx512, 4 };
+
+        if (path == SimdPath::avx2)
+            return { &wide_kernels::dotWindowsAvx2, stereo ? 2 : 4 };
+    }
+   #else
+    (void) path;
+   #endif
+
+    return {};
 }
 
 //==============================================================================
@@ -264,6 +324,8 @@ void HalfbandCascade<T>::decimate (const T* in, T* out, int count) noexcept
     }
 }
 
+template struct HalfbandWindows<double>;
+template struct HalfbandWindows<S_Sample>;
 template class HistoryBuffer<double>;
 template class HistoryBuffer<S_Sample>;
 template class HalfbandFilter<double>;

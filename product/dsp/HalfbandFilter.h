@@ -2,6 +2,7 @@
 
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/SampleTypes.h"
+#include "product/dsp/SimdPath.h"
 
 #include <juce_core/juce_core.h>
 
@@ -76,6 +77,35 @@ private:
 };
 
 //==============================================================================
+// out[g] = the branch's dot product with the window at x + g, for g below the kernel's width:
+// neighbouring output windows side by side in one wide register, each summed as the two-lane
+// code sums it. branch holds paddedHalf taps (lanes equal), the window branchLength samples.
+template <typename T>
+using HalfbandWindowsKernel = void (*) (const T* x, const T* branch, int paddedHalf, int branchLength, T* out) noexcept;
+
+template <typename T>
+struct HalfbandWindows
+{
+    static constexpr int maxWidth = 4;
+
+    HalfbandWindowsKernel<T> kernel = nullptr;   // none: the two-lane code alone
+    int width = 0;
+
+    // The kernel of a path, if it has one and the processor can run it.
+    static HalfbandWindows forPath (SimdPath path) noexcept;
+};
+
+// The kernels of the wide paths, each in a translation unit of its own built for its
+// instruction set: only call one on a processor that has it.
+namespace wide_kernels
+{
+    void dotWindowsAvx2 (const double*, const double*, int, int, double*) noexcept;
+    void dotWindowsAvx2 (const S_Sample*, const S_Sample*, int, int, S_Sample*) noexcept;
+    void dotWindowsAvx512 (const double*, const double*, int, int, double*) noexcept;
+    void dotWindowsAvx512 (const S_Sample*, const S_Sample*, int, int, S_Sample*) noexcept;
+}
+
+//==============================================================================
 // One half-band stage in polyphase form: the taps at an odd distance from the centre (the
 // branch, times the stage gain) and the centre tap. Interpolators are built with gain 2 so the
 // zero-stuffed signal keeps its level; decimators with gain 1.
@@ -95,6 +125,9 @@ public:
 
     void clear() noexcept { history.clear(); }
 
+    // The vector path of the dot products; output bits are the same on each.
+    void setSimdPath (SimdPath path) noexcept { windows = HalfbandWindows<T>::forPath (path); }
+
     int getBranchLength() const noexcept { return branchLength; }
     double getCentre() const noexcept { return centre; }
     const std::vector<double>& getKernel() const noexcept { return kernel; }
@@ -107,6 +140,7 @@ private:
     int paddedHalf = 0;
     double centre = 0.0;
     HistoryBuffer<T> history;
+    HalfbandWindows<T> windows;
 
     // Four partial sums, added at the end. The result is stored whole (a two-lane value
     // returned by value would come back in two halves).
@@ -133,6 +167,8 @@ public:
         centreDelay.clear();
     }
 
+    void setSimdPath (SimdPath path) noexcept { filter.setSimdPath (path); }
+
     int getBranchLength() const noexcept { return filter.getBranchLength(); }
 
 private:
@@ -157,6 +193,12 @@ public:
         stageA.clear();
         stageB.clear();
         state = T {};
+    }
+
+    void setSimdPath (SimdPath path) noexcept
+    {
+        stageA.setSimdPath (path);
+        stageB.setSimdPath (path);
     }
 
     int getBranchLengthA() const noexcept { return stageA.getBranchLength(); }
@@ -190,5 +232,11 @@ struct HalfbandInterpolatorPair
     {
         first.clear();
         second.clear();
+    }
+
+    void setSimdPath (SimdPath path) noexcept
+    {
+        first.setSimdPath (path);
+        second.setSimdPath (path);
     }
 };

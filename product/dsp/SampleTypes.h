@@ -202,11 +202,12 @@ inline double lanesMean (const S_Sample& a) noexcept { return (a.left + a.right)
 
 //==============================================================================
 // Stack room for samples that are always written before they are read. Left uninitialised:
-// clearing a two-lane array on every block would cost more than the work done on it.
+// clearing a two-lane array on every block would cost more than the work done on it. Aligned
+// to a cache line, which also suits the widest vector registers.
 template <typename T, int size>
 struct ScratchBuffer
 {
-    alignas (16) unsigned char bytes[(size_t) size * sizeof (T)];
+    alignas (64) unsigned char bytes[(size_t) size * sizeof (T)];
 
     T* data() noexcept { return reinterpret_cast<T*> (bytes); }
     operator T*() noexcept { return data(); }
