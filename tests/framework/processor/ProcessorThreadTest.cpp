@@ -226,12 +226,14 @@ TEST_F (ProcessorThreadTest, AudioNeverWaitsForTheMessageThreadsDispatchOrPreset
         return false;
     };
 
-    for (int round = 0; round < 12; ++round)
+    for (int round = 0; round < 24; ++round)
     {
         const juce::String name ("Round " + juce::String (round));
+        const float position = round % 2 == 0 ? 0.2f : 0.8f;
 
-        processor->setParameterFromEditor (gain, round % 2 == 0 ? 0.2f : 0.8f);
-        processor->setParameterFromEditor (freq, 0.1f * (float) (round % 9));
+        for (const int index : { freq, gain, mix, meta })
+            processor->setParameterFromEditor (index, position);
+
         processor->flushHostNotifications();
         processor->tryUpdateParameters();
         processor->setCurrentProgram (round % 3);
@@ -244,7 +246,7 @@ TEST_F (ProcessorThreadTest, AudioNeverWaitsForTheMessageThreadsDispatchOrPreset
         EXPECT_TRUE (controller.revertDefaultPresetToFactory());
         processor->tryUpdateParameters();
 
-        testing_support::runMessagesFor (std::chrono::milliseconds (10));
+        testing_support::runMessagesFor (std::chrono::milliseconds (5));
     }
 
     // The last edit reaches the engine while audio still plays.
