@@ -212,8 +212,10 @@ TEST_F (ProcessorThreadTest, AudioNeverWaitsForTheMessageThreadsDispatchOrPreset
     processor->dispatchMicroseconds = 300;
 
     testing_support::ProcessingFaults faults;
+    // At the real-time priority hosts give their audio threads.
     auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
-                                                                      testing_support::checkedProcessorPlayback (*processor, faults));
+                                                                      testing_support::checkedProcessorPlayback (*processor, faults),
+                                                                      true);
     ASSERT_TRUE (runMessagesUntil ([&] { return playback->blocks > 10; }));
 
     auto& controller = processor->getParamController();
