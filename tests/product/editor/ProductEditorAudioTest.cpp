@@ -56,8 +56,8 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
         return std::any_of (levels.begin(), levels.end(), [] (double l) { return l > -100.0; });
     };
 
-    // Under ThreadSanitizer and a software rasteriser on a busy machine the first frames (which
-    // build their shaders) can take seconds each: the wait is for them, not a limit on speed.
+    // The first frame comes once the context has built every program, which takes long under
+    // a sanitizer on a software renderer.
     testing_support::runMessagesUntil ([&] { return loud() && renderedFrames > 10; }, std::chrono::seconds (90));
     testing_support::runMessagesFor (std::chrono::milliseconds (1500));
 
