@@ -138,12 +138,17 @@ bool DataInterface::receiveReplies()
 
     // While audio runs the audio thread serves: taking the callback lock here could make it
     // wait for this thread.
-    if (hasPendingRequests() && isAudioIdle())
+    const bool controlWaits = controlState.load (std::memory_order_acquire) == controlReady;
+
+    if ((hasPendingRequests() || controlWaits) && isAudioQuiet (true))
     {
         const juce::GenericScopedTryLock<juce::CriticalSection> tryLock (processLock);
 
         if (tryLock.isLocked())
+        {
+            takeHandedOverControl();
             captureRequestedData();
+        }
     }
 
     deliverCapturedData();
@@ -152,17 +157,35 @@ bool DataInterface::receiveReplies()
 
 bool DataInterface::isAudioIdle()
 {
+    return isAudioQuiet (false);
+}
+
+bool DataInterface::isAudioQuiet (bool waitForExpectedAudio)
+{
     const auto chunks = audioChunks.load (std::memory_order_relaxed);
     const auto now = juce::Time::getMillisecondCounter();
 
-    if (chunks != lastSeenAudioChunks)
+    if (! observing.load (std::memory_order_relaxed))
     {
-        lastSeenAudioChunks = chunks;
-        lastAudioSeenMs = now;
-        audioSeen = true;
+        observing.store (true, std::memory_order_relaxed);
+        lastSeenAudioChunks.store (chunks, std::memory_order_relaxed);
+        lastAudioSeenMs.store (now, std::memory_order_relaxed);
+    }
+    else if (chunks != lastSeenAudioChunks.load (std::memory_order_relaxed))
+    {
+        lastSeenAudioChunks.store (chunks, std::memory_order_relaxed);
+        lastAudioSeenMs.store (now, std::memory_order_relaxed);
+        return false;
     }
 
-    return ! audioSeen || now - lastAudioSeenMs >= audioIdleMs;
+    const auto quietFor = now - lastAudioSeenMs.load (std::memory_order_relaxed);
+
+    // Nothing has ever played. A host that has prepared may start any moment, though (right
+    // after opening the editor, say): the editor's own frames give it a while first.
+    if (chunks == 0)
+        return ! (waitForExpectedAudio && isAudioExpected()) || quietFor >= audioStartGraceMs;
+
+    return quietFor >= audioIdleMs;
 }
 
 bool DataInterface::receiveFromPeer (Peer& peer)
@@ -229,8 +252,53 @@ void DataInterface::sendControl (const juce::var& value)
         return;
     }
 
-    const juce::ScopedLock sl (processLock);
-    setData (0, value);
+    // Only while no audio runs does this thread take the callback lock (and then without
+    // waiting); otherwise the audio thread hands the value to setData before its next chunk's
+    // data is captured.
+    // (An editor sends its control as it opens: that is not yet a look at its frames' pace.)
+    const bool nothingPlays = audioChunks.load (std::memory_order_relaxed) == 0 ? ! isAudioExpected()
+                                                                                : isAudioIdle();
+
+    if (nothingPlays)
+    {
+        const juce::GenericScopedTryLock<juce::CriticalSection> tryLock (processLock);
+
+        if (tryLock.isLocked())
+        {
+            setData (0, value);
+            return;
+        }
+    }
+
+    for (;;)
+    {
+        auto state = controlState.load (std::memory_order_acquire);
+
+        // A value the serving side is reading now is done with in a moment.
+        if (state == controlTaking)
+        {
+            juce::Thread::yield();
+            continue;
+        }
+
+        // A value not taken yet is replaced by this one.
+        if (controlState.compare_exchange_weak (state, controlWriting, std::memory_order_acquire))
+            break;
+    }
+
+    handedOverControl = value;
+    controlState.store (controlReady, std::memory_order_release);
+}
+
+void DataInterface::takeHandedOverControl()
+{
+    int ready = controlReady;
+
+    if (! controlState.compare_exchange_strong (ready, controlTaking, std::memory_order_acquire))
+        return;
+
+    setData (0, handedOverControl);
+    controlState.store (controlFree, std::memory_order_release);
 }
 
 bool DataInterface::isReceived (int id) const noexcept
@@ -320,6 +388,9 @@ void DataInterface::serveHandedOverRequests() noexcept
 {
     // Only audio threads write it, so a plain store suffices: the editor only looks for movement.
     audioChunks.store (audioChunks.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    if (controlState.load (std::memory_order_relaxed) == controlReady)
+        takeHandedOverControl();
 
     if (requestsHandedOver.load (std::memory_order_relaxed)
          && requestsHandedOver.exchange (false, std::memory_order_acq_rel))

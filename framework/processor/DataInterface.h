@@ -94,6 +94,8 @@ public:
     // While audio chunks pass, the audio thread serves; when none has passed for this long the
     // editor serves itself (the host stopped processing).
     static constexpr juce::uint32 audioIdleMs = 200;
+    // How long the editor's frames wait for the first chunk once the host has prepared.
+    static constexpr juce::uint32 audioStartGraceMs = 1000;
 
     // processLock is the processor's callback lock and must outlive this object.
     DataInterface (const juce::CriticalSection& processLock, const std::vector<DataSlotDescriptor>& descriptors);
@@ -122,7 +124,8 @@ public:
     // lock: taking it here could make the peer's thread wait for the audio thread.
     juce::var getData (int id);
 
-    // A control value from the editor. Called with the callback lock held when there is no peer.
+    // A control value from the editor. Called with the callback lock held when there is no peer,
+    // possibly on the audio thread: it must not allocate, lock or wait then.
     virtual void setData (int id, const juce::var& value);
 
     //==============================================================================
@@ -138,7 +141,9 @@ public:
     // Delivers what has been served since the last call; serves the pending requests itself
     // while no audio runs and the callback lock is free. Never waits.
     bool receiveReplies();
-    // Sends a value to slot 0.
+    // Sends a value to slot 0: to the peer, else to setData, under the callback lock. While
+    // audio runs the audio thread makes that call before it next captures data; the value is
+    // kept for it (a later value replaces one it has not taken), and it never copies it.
     void sendControl (const juce::var& value);
 
     // True when the slot holds a value delivered since it was last requested.
@@ -157,9 +162,18 @@ public:
     // Requests handed to the audio thread and not yet taken by it.
     bool areRequestsHandedOver() const noexcept;
 
-    // Editor's thread: whether no audio chunk has passed for audioIdleMs (or none ever did).
-    // Only then may that thread take the callback lock without making the audio thread wait.
+    // Editor's thread: whether no audio chunk has passed for audioIdleMs, counted from this
+    // thread's first look when none has passed since; at once when none ever passed. Only then
+    // may that thread take the callback lock without making the audio thread wait.
     bool isAudioIdle();
+
+protected:
+    // Whether the host may start processing at any moment (it has prepared the processor).
+    virtual bool isAudioExpected() const noexcept     { return false; }
+
+    // isAudioIdle; with waitForExpectedAudio, before any chunk has passed but while audio is
+    // expected, only after audioStartGraceMs from the first look (the editor's data frames).
+    bool isAudioQuiet (bool waitForExpectedAudio);
 
 private:
     enum SnapshotState : int
@@ -182,6 +196,8 @@ private:
     void captureRequestedData() noexcept;
     // Editor side: builds the filled snapshots into the cache and grows the ones too small.
     void deliverCapturedData();
+    // Serving side, with the callback lock held: hands a control value the editor left to setData.
+    void takeHandedOverControl();
     static bool isValidId (int id) noexcept { return id >= 0 && id < numSlots; }
 
     const juce::CriticalSection& processLock;
@@ -194,12 +210,26 @@ private:
     std::vector<DataSlotDescriptor> slotDescriptors;
     std::atomic<bool> requestsHandedOver { false };
 
+    // A control value the editor hands to the serving side while audio runs. The editor writes
+    // the value only while it owns it (controlFree, or controlReady taken back); the serving side
+    // reads it between controlReady and controlFree, and never copies or frees it.
+    enum ControlState : int
+    {
+        controlFree,
+        controlWriting,
+        controlReady,
+        controlTaking
+    };
+
+    std::atomic<int> controlState { controlFree };
+    juce::var handedOverControl;
+
     // Moved by the audio thread on every chunk; the editor's thread watches it to tell whether
-    // audio runs.
+    // audio runs. Atomics only so that a stray caller on another thread cannot make a data race.
     std::atomic<juce::uint32> audioChunks { 0 };
-    juce::uint32 lastSeenAudioChunks = 0;       // editor's thread
-    juce::uint32 lastAudioSeenMs = 0;
-    bool audioSeen = false;
+    std::atomic<juce::uint32> lastSeenAudioChunks { 0 };
+    std::atomic<juce::uint32> lastAudioSeenMs { 0 };
+    std::atomic<bool> observing { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataInterface)
 };

@@ -37,9 +37,10 @@ class QuorvaneEditor;
 // planner's).
 //
 // The audio callback lock (JUCE's, one per processor) stands apart: a thread waits for it only
-// while holding none of 1 to 8 (prepareToPlay's updateAllParameters, sendControl); with any of
-// them held it only tries it. Under it run the engine and the copying of the editor's data; no
-// lock of 1 to 8 is taken there.
+// while holding none of 1 to 8 (prepareToPlay's updateAllParameters); with any of them held it
+// only tries it, and while audio runs no thread but the audio thread takes it at all. Under it
+// run the engine and the copying of the editor's data; no lock of 1 to 8 is taken there, so no
+// settings file is read or written under a lock the audio thread takes.
 //
 // Each open editor has a frame thread, which waits for the message thread while holding no lock.
 

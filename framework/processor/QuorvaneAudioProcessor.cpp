@@ -73,6 +73,9 @@ QuorvaneAudioProcessor::QuorvaneAudioProcessor (const ProductIdentity& identity,
     readRenderingSetting();
     readLoadOptions();
 
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread = juce::Thread::getCurrentThreadId();
+
     handoverPoller->add (*this);
 
     // The name is chosen and the instance registered in one hold of the lock, so two instances
@@ -200,24 +203,28 @@ juce::AudioProcessorParameter* QuorvaneAudioProcessor::getBypassParameter() cons
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
+    takeBlockHandovers();
     processFloatBlock (buffer, midi, isBypassedByHostOrParameter());
 }
 
 void QuorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
+    takeBlockHandovers();
     processDoubleSafely (buffer, midi, isBypassedByHostOrParameter());
 }
 
 void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
+    takeBlockHandovers();
     processFloatBlock (buffer, midi, true);
 }
 
 void QuorvaneAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     noteAudioThread();
+    takeBlockHandovers();
     processDoubleSafely (buffer, midi, true);
 }
 
@@ -239,13 +246,36 @@ void QuorvaneAudioProcessor::noteAudioThread() noexcept
 
 bool QuorvaneAudioProcessor::isOnAudioThread() const noexcept
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-
     const auto self = juce::Thread::getCurrentThreadId();
 
-    return std::any_of (audioThreads.begin(), audioThreads.end(),
-                        [self] (const auto& slot) { return slot.load() == self; });
+    if (std::none_of (audioThreads.begin(), audioThreads.end(),
+                      [self] (const auto& slot) { return slot.load() == self; }))
+        return false;
+
+    // The message thread may have processed too (an offline render), and never counts. Once it
+    // has been seen, an audio thread compares with it instead of asking the message manager.
+    if (const auto known = messageThread.load())
+        return self != known;
+
+    return ! juce::MessageManager::existsAndIsCurrentThread();
+}
+
+bool QuorvaneAudioProcessor::isMessageThread() const noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void QuorvaneAudioProcessor::takeBlockHandovers() noexcept
+{
+    if (engineUpdateHandedOver.load (std::memory_order_relaxed) && engineUpdateHandedOver.exchange (false))
+    {
+        // What the cap leaves over waits for the next block.
+        if (updateParameters())
+            engineUpdateHandedOver = true;
+    }
+
+    if (hostReportHandedOver.load (std::memory_order_relaxed) && hostReportHandedOver.exchange (false))
+        reportValuesToHost();
 }
 
 void QuorvaneAudioProcessor::processDoubleSafely (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
@@ -368,10 +398,10 @@ void QuorvaneAudioProcessor::advanceBlock (int numSamples) noexcept
     serveHandedOverRequests();
 }
 
-void QuorvaneAudioProcessor::updateParameters()
+bool QuorvaneAudioProcessor::updateParameters()
 {
     if (hasRemotePeer())
-        return;
+        return false;
 
     const ScopedFlushToZero flushToZero;
 
@@ -384,6 +414,7 @@ void QuorvaneAudioProcessor::updateParameters()
         cap = count;
 
     int dispatched = 0;
+    bool capped = false;
 
     for (int pass = 0; pass < maxUpdatePasses && dispatched < cap; ++pass)
     {
@@ -402,7 +433,12 @@ void QuorvaneAudioProcessor::updateParameters()
             break;
     }
 
+    if (dispatched >= cap)
+        for (int i = 0; i < count && ! capped; ++i)
+            capped = parameterAt (i).testChangeBits (ChangeBits::EngineChange);
+
     paramController.takeChangeFlags();
+    return capped;
 }
 
 void QuorvaneAudioProcessor::updateAllParameters()
@@ -448,14 +484,7 @@ void QuorvaneAudioProcessor::setParameterFromEditor (int index, float normalised
 {
     applyPendingProgram();
     paramController.setParameterWithUndo (index, normalised);
-
-    if (! hasRemotePeer())
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            updateParameters();
-    }
+    updateEngineOrHandOver();
 
     notifyHost (index, paramController.toHostValue (index, normalised));
     parameterAt (index).takeChangeBits (ChangeBits::HostChange);
@@ -473,16 +502,14 @@ void QuorvaneAudioProcessor::setParameterFromHost (int index, float normalised)
             applyPendingProgram();
     }
 
-    // Host automation may arrive on an audio thread: no undo, no lock that can wait.
+    // Host automation may arrive on an audio thread: no undo, no lock that can wait. There the
+    // block that follows takes the update.
     paramController.setParameterFromHost (index, normalised);
 
-    if (! hasRemotePeer())
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            updateParameters();
-    }
+    if (isOnAudioThread())
+        engineUpdateHandedOver = true;
+    else
+        updateEngineOrHandOver();
 
     // The host is not told back of its own change.
     parameterAt (index).takeChangeBits (ChangeBits::HostChange);
@@ -490,14 +517,28 @@ void QuorvaneAudioProcessor::setParameterFromHost (int index, float normalised)
 
 void QuorvaneAudioProcessor::tryUpdateParameters()
 {
+    updateEngineOrHandOver();
+    updateHostDisplay();
+}
+
+void QuorvaneAudioProcessor::updateEngineOrHandOver()
+{
+    if (hasRemotePeer())
+        return;
+
+    // Holding the callback lock while audio runs would make the audio thread wait for this one.
+    if (isMessageThread() && isAudioIdle())
     {
         const juce::ScopedTryLock tryLock (getCallbackLock());
 
         if (tryLock.isLocked())
+        {
             updateParameters();
+            return;
+        }
     }
 
-    updateHostDisplay();
+    engineUpdateHandedOver = true;
 }
 
 bool QuorvaneAudioProcessor::catchUpEngine()
@@ -509,7 +550,7 @@ bool QuorvaneAudioProcessor::catchUpEngine()
 
     // While audio runs, the audio thread applies the changes itself at its next block: holding
     // the callback lock here could make it wait for this thread.
-    if (! pending || ! isAudioIdle())
+    if (! pending || ! isAudioQuiet (true))
         return false;
 
     const juce::ScopedTryLock tryLock (getCallbackLock());
@@ -517,15 +558,21 @@ bool QuorvaneAudioProcessor::catchUpEngine()
     if (! tryLock.isLocked())
         return false;
 
-    updateParameters();
+    // Taken here, so the audio thread has nothing left to do when it starts again.
+    engineUpdateHandedOver = false;
+
+    if (updateParameters())
+        engineUpdateHandedOver = true;
+
     return true;
 }
 
 void QuorvaneAudioProcessor::flushHostNotifications()
 {
+    // The audio thread dispatches urgent parameters after every chunk anyway; only while no
+    // audio runs does this thread do it, and never by waiting.
+    if (! urgentParameters.empty() && isMessageThread() && isAudioIdle())
     {
-        // The audio thread dispatches urgent parameters after every chunk anyway, so the
-        // message thread never waits for it here.
         const juce::ScopedTryLock tryLock (getCallbackLock());
 
         if (tryLock.isLocked())
@@ -535,6 +582,11 @@ void QuorvaneAudioProcessor::flushHostNotifications()
         }
     }
 
+    reportValuesToHost();
+}
+
+void QuorvaneAudioProcessor::reportValuesToHost()
+{
     for (int i = 0; i < getNumParameterSlots(); ++i)
         if (parameterAt (i).takeChangeBits (ChangeBits::HostChange))
             notifyHost (i, paramController.toHostValue (i, parameterAt (i).getNormalisedValue()));
@@ -638,16 +690,27 @@ bool QuorvaneAudioProcessor::selectProgram (int index)
 
 void QuorvaneAudioProcessor::finishProgramChange (bool selected)
 {
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            updateParameters();
-    }
+    updateEngineOrHandOver();
 
     // The host shows the preset's values, not the ones it had before.
     if (selected)
+        reportProgramToHost();
+}
+
+void QuorvaneAudioProcessor::reportProgramToHost()
+{
+    if (wrapperType != wrapperType_VST3)
+    {
         flushHostNotifications();
+        return;
+    }
+
+    // JUCE's VST 3 wrapper tells the host of a change made off its message thread with the next
+    // process call, as the value it had when it was reported; and a change reported on its
+    // message thread reaches the host as the user's edit. So the values are read and reported by
+    // that next block (the message thread's poll does it while no audio runs): a value or a
+    // state the host sends after the program is what it hears back.
+    hostReportHandedOver = true;
 }
 
 void QuorvaneAudioProcessor::applyPendingProgram()
@@ -672,10 +735,25 @@ void QuorvaneAudioProcessor::applyPendingProgram()
 
 void QuorvaneAudioProcessor::takeHandovers()
 {
+    messageThread = juce::Thread::getCurrentThreadId();
+
     if (latencyPending.exchange (false))
         publishLatency();
 
     applyPendingProgram();
+
+    // While no audio runs nobody else takes what was handed to the audio thread.
+    if (engineUpdateHandedOver.load() || hostReportHandedOver.load())
+    {
+        if (! isAudioQuiet (true))
+            return;
+
+        if (engineUpdateHandedOver.load())
+            catchUpEngine();
+
+        if (hostReportHandedOver.exchange (false))
+            reportValuesToHost();
+    }
 }
 
 const juce::String QuorvaneAudioProcessor::getProgramName (int index)

@@ -26,13 +26,20 @@
 // engine and when the host is told.
 //
 // The engine learns of a change only through parameterChanged, called with the callback lock
-// held: on the audio thread between chunks of a block (advanceBlock), or on another thread that
-// could take the lock without waiting. A parameter's change bit 0 marks a value the engine has
-// not received yet, bit 2 a value the host has not been told yet.
+// held: on the audio thread at the start of a block and between its chunks (advanceBlock), or,
+// while no audio runs, on the message thread when it can take the lock without waiting. While
+// audio runs no other thread holds the callback lock: edits, program changes and batch changes
+// hand the engine's update to the next block through an atomic flag. A parameter's change bit 0
+// marks a value the engine has not received yet, bit 2 a value the host has not been told yet.
 //
 // What an audio thread (any thread that has called processBlock) cannot do itself, a program
 // change and the host's notice of a new latency, it hands over through atomics that the message
 // thread polls; what the host sends takes effect in the order it was sent all the same.
+//
+// A program the host chooses is not told back to it as the user's edits: a VST 3 host learns the
+// program's values as output values of the next block, read then, so that a state or a value the
+// host sent after the program is what it hears back (the message thread tells it when no audio
+// runs).
 //
 // The product derives from it, hands it the product's identity and the factory of its editor,
 // and overrides prepareToPlay (calling this one first), processDoubleBlock, parameterChanged,
@@ -158,6 +165,11 @@ public:
     // thread wait; true when it dispatched.
     bool catchUpEngine();
 
+    // Any thread but an audio thread: the pending changes reach the engine now when this is the
+    // message thread, no audio runs and the callback lock is free; otherwise at the start of the
+    // next block (or at the message thread's catch-up once audio has stopped).
+    void updateEngineOrHandOver();
+
     void beginHostChangeGesture (int index);
     void endHostChangeGesture (int index);
 
@@ -210,8 +222,11 @@ public:
     ReaperBridge* getReaperBridge() const noexcept              { return reaper.getBridge(); }
 
 protected:
-    // Dispatches pending parameters to the engine; the caller holds the callback lock.
-    void updateParameters();
+    // Dispatches pending parameters to the engine; the caller holds the callback lock. True when
+    // the cap stopped it with changes left over.
+    bool updateParameters();
+
+    bool isAudioExpected() const noexcept override      { return prepared.load(); }
     void dispatchUrgentParameters();
 
 private:
@@ -245,6 +260,19 @@ private:
 
     void takeHandovers() override;
     void publishLatency();
+
+    // Audio thread, at the start of each block with the callback lock held: the engine update
+    // and the host's report that other threads handed over.
+    void takeBlockHandovers() noexcept;
+
+    // Tells the host the current value of every parameter it has not been told of.
+    void reportValuesToHost();
+
+    // After a program the host chose: the host hears its values with the next block (VST 3), or
+    // at once (other formats, whose hosts take a notification in order on any thread).
+    void reportProgramToHost();
+
+    bool isMessageThread() const noexcept;
 
     // Both need instanceRegistryLock held. chooseUniqueName gives the name (or the product's
     // name when empty) the first free " (n)"; false, and no change, when all are taken.
@@ -289,6 +317,14 @@ private:
     // waiting program (never an audio thread); its place in the lock order: ProcessWideState.h.
     DeferredProgramChange deferredProgram;
     std::atomic<bool> latencyPending { false };
+
+    // Handed to the audio thread by the others, taken at the start of a block.
+    std::atomic<bool> engineUpdateHandedOver { false };
+    std::atomic<bool> hostReportHandedOver { false };
+
+    // The message thread as last seen on it (the audio threads compare with it instead of asking
+    // JUCE's message manager).
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
     juce::CriticalSection handoverLock;
     juce::SharedResourcePointer<HandoverPoller> handoverPoller;
 

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <thread>
 
 namespace
 {
@@ -114,6 +117,47 @@ namespace
             texts.push_back (instance.getParameters()[i]->getCurrentValueAsText());
 
         return texts;
+    }
+
+    // The values in the plug-in component's own state: its element's attributes.
+    std::map<juce::String, juce::String> stateValues (juce::AudioPluginInstance& instance)
+    {
+        const auto state = getComponentState (instance);
+        const auto* begin = static_cast<const char*> (state.getData());
+        const auto* end = begin + state.getSize();
+        std::map<juce::String, juce::String> values;
+
+        // The plug-in's blob inside the wrapper's chunk: the magic and the length, then the text
+        // up to its NUL.
+        const std::string magic ("VC2!");
+        const auto* blob = std::search (begin, end, magic.begin(), magic.end());
+
+        if (end - blob <= 8)
+            return values;
+
+        const auto* text = blob + 8;
+        const auto* textEnd = std::find (text, end, '\0');
+
+        if (const auto element = juce::parseXML (juce::String::fromUTF8 (text, (int) (textEnd - text))))
+            for (int i = 0; i < element->getNumAttributes(); ++i)
+                values[element->getAttributeName (i)] = element->getAttributeValue (i);
+
+        return values;
+    }
+
+    // A host's audio thread: processes blocks of noise on a thread of its own, never the one
+    // that calls the edit controller. Then, as a host does after each process call, the values
+    // the plug-in reported go to the edit controller (JUCE's host hands them over on a timer).
+    void processOnAudioThread (juce::AudioPluginInstance& instance, int blocks)
+    {
+        std::thread audio ([&]
+        {
+            const auto input = expected::testSignal (512 * blocks, 48000.0, 3);
+            Renderer (instance).render (input);
+        });
+
+        audio.join();
+        runMessagesFor (50ms);
     }
 
     class ProductVst3Test  : public ::testing::Test
@@ -242,6 +286,80 @@ TEST_F (ProductVst3Test, ProgramsAreThePresetBank)
 
     for (const auto* value : { "freq=\"5000\"", "bw=\"7.0\"", "range=\"-8.0\"", "timing=\"0.70\"" })
         EXPECT_TRUE (stateHolds (*instance, value)) << value;
+}
+
+// A session reopened as Ardour does it: the program chosen on the edit controller from the host's
+// own thread (not the plug-in's message thread) and queued for the processor, each saved value,
+// then the saved component and controller state, all while audio runs. What the host sent last
+// is what remains, in the plug-in and in what the host reads back.
+TEST_F (ProductVst3Test, StateAndValuesTheHostSendsAfterAProgramStand)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    // The session as saved: "Fast DeEsser" (5000 Hz, -8 dB, timing 0.70), then a few edits.
+    processOnAudioThread (*first, 4);
+    first->setCurrentProgram (2);
+    processOnAudioThread (*first, 4);
+    set (*first, expected::freq, (float) expected::frequencyPosition (800.0));
+    set (*first, expected::range, (float) expected::rangePosition (-3.0));
+    set (*first, expected::timing, 0.3f);
+    set (*first, expected::bandActive2, 1.0f);
+    processOnAudioThread (*first, 8);
+
+    const auto savedValues = stateValues (*first);
+    ASSERT_EQ (savedValues.at ("freq"), "800");
+    std::vector<float> hostValues;
+
+    for (int i = 0; i < (int) expected::parameters.size(); ++i)
+        hostValues.push_back (parameter (*first, i).getValue());
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    // Reopened.
+    processOnAudioThread (*second, 4);
+    second->setCurrentProgram (2);
+
+    for (int i = 0; i < (int) hostValues.size(); ++i)
+        set (*second, i, hostValues[(size_t) i]);
+
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // Whatever the plug-in tells the host now goes back to the edit controller and from there to
+    // the processor, as a host's echo of the user's edits would.
+    for (int round = 0; round < 4; ++round)
+        processOnAudioThread (*second, 8);
+
+    EXPECT_EQ (stateValues (*second), savedValues);
+
+    // The host reads back what the state alone gives (JUCE's host keeps no copy of what the
+    // plug-in reports, so the first instance's copies are no reference).
+    auto reference = load();
+    ASSERT_NE (reference, nullptr);
+    reference->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (parameterTexts (*second), parameterTexts (*reference));
+}
+
+// A value the host sets right after choosing a program, while audio runs, stays.
+TEST_F (ProductVst3Test, AValueTheHostSetsRightAfterAProgramStays)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    processOnAudioThread (*instance, 4);
+
+    instance->setCurrentProgram (2);
+    set (*instance, expected::timing, 0.123f);
+
+    for (int round = 0; round < 4; ++round)
+        processOnAudioThread (*instance, 8);
+
+    // The program took effect, and the edit after it stands.
+    const auto values = stateValues (*instance);
+    EXPECT_EQ (values.at ("freq"), "5000");
+    EXPECT_NEAR (values.at ("timing").getDoubleValue(), 0.123, 0.006);
+    EXPECT_FLOAT_EQ (parameter (*instance, expected::timing).getValue(), 0.123f);
 }
 
 // The latency the host compensates is the one the audio has: the default preset changes

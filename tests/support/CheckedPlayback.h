@@ -5,13 +5,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 
 namespace testing_support
 {
     // What an audio thread must never do, counted around each processing call: heap
-    // allocations, and blocking in the kernel (on a lock, an event, a sleep).
+    // allocations, and blocking in the kernel (on a lock, an event, a sleep); under
+    // ThreadSanitizer, waiting for the callback lock.
     struct ProcessingFaults
     {
         std::atomic<std::size_t> allocations { 0 };
@@ -36,14 +38,30 @@ namespace testing_support
             juce::MidiBuffer midi;
             const auto switchesBefore = voluntarySwitchesOfThisThread();
             const ScopedAllocationCounter counter;
+            auto& lock = processor.getCallbackLock();
 
-            {
-                const juce::ScopedLock sl (processor.getCallbackLock());
-                processor.processBlock (buffer, midi);
-            }
+            // The lock the wrappers take around processing: held by another thread, it makes this
+            // one wait.
+            const bool lockWasHeld = ! lock.tryEnter();
+
+            if (lockWasHeld)
+                lock.enter();
+
+            processor.processBlock (buffer, midi);
+            lock.exit();
 
             faults.allocations += counter.count();
-            faults.blockedTimes += voluntarySwitchesOfThisThread() - switchesBefore;
+
+           #if defined (__SANITIZE_THREAD__)
+            // ThreadSanitizer's runtime blocks threads of its own accord (it locks each thread's
+            // slot around synchronisation and takes slots over between threads), so there the
+            // kernel's count says nothing about the program: the wait counted is the one for
+            // the callback lock.
+            juce::ignoreUnused (switchesBefore);
+            faults.blockedTimes += lockWasHeld ? 1 : 0;
+           #else
+            faults.blockedTimes += std::max (voluntarySwitchesOfThisThread() - switchesBefore, lockWasHeld ? 1L : 0L);
+           #endif
         };
     }
 }

@@ -149,7 +149,9 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
     testing_support::ProcessingFaults faults;
 
     {
-        testing_support::AudioPlayback audio (44100.0, blockSize, 4, testing_support::checkedProcessorPlayback (*processor, faults));
+        // At the real-time priority hosts give their audio threads.
+        testing_support::AudioPlayback audio (44100.0, blockSize, 4, testing_support::checkedProcessorPlayback (*processor, faults),
+                                              true);
         runMessagesFor (std::chrono::milliseconds (2000));
         blocks = audio.blocks;
     }

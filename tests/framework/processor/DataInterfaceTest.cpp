@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -74,10 +76,17 @@ namespace
             return value;
         }
 
+        // Possibly on the audio thread: recorded into room made beforehand (copying a var of a
+        // number or a text allocates nothing).
         void setData (int id, const juce::var& value) override
         {
-            const std::lock_guard<std::mutex> lg (recordLock);
-            controls.emplace_back (id, value);
+            const auto n = controlCount.load();
+
+            if (n < (int) controls.size())
+            {
+                controls[(size_t) n] = { id, value };
+                controlCount.store (n + 1);
+            }
         }
 
         std::vector<Serving> takeServings()
@@ -90,8 +99,7 @@ namespace
 
         std::vector<std::pair<int, juce::var>> getControls()
         {
-            const std::lock_guard<std::mutex> lg (recordLock);
-            return controls;
+            return { controls.begin(), controls.begin() + controlCount.load() };
         }
 
         // Engine state, under the callback lock.
@@ -104,7 +112,8 @@ namespace
     private:
         std::mutex recordLock;
         std::vector<Serving> servings;
-        std::vector<std::pair<int, juce::var>> controls;
+        std::array<std::pair<int, juce::var>, 64> controls;
+        std::atomic<int> controlCount { 0 };
     };
 
     // Checks a received value is whole and returns its generation.
@@ -228,20 +237,21 @@ TEST (DataInterfaceTest, VoidValueConsumesTheRequestAndKeepsThePreviousEntry)
     EXPECT_EQ (checkedGeneration (data.getCachedData (5), 5), 1);
 }
 
-TEST (DataInterfaceTest, ControlWithoutPeerWaitsForTheCallbackLock)
+// The editor's control never waits for the callback lock: while another thread holds it, the
+// value is kept for whoever takes the lock next (here the editor's own frame once it is free).
+TEST (DataInterfaceTest, ControlWithoutPeerNeverWaitsForTheCallbackLock)
 {
     juce::CriticalSection lock;
     FakeEngineData data (lock);
-    std::thread editor;
 
     {
         const juce::ScopedLock sl (lock);
-        editor = std::thread ([&data] { data.sendControl ("open"); });
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        std::thread editor ([&data] { data.sendControl ("open"); });
+        editor.join();
         EXPECT_TRUE (data.getControls().empty());
     }
 
-    editor.join();
+    data.receiveReplies();
     const auto controls = data.getControls();
     ASSERT_EQ (controls.size(), 1u);
     EXPECT_EQ (controls[0].first, 0);

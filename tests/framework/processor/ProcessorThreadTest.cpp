@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include "support/CheckedPlayback.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,68 @@ TEST_F (ProcessorThreadTest, ProgramChangeFromASecondAudioThreadIsHandedOverWith
     first.join();
     second.join();
     EXPECT_TRUE (runMessagesUntil ([this] { return processor->getCurrentProgram() == 2; }));
+}
+
+// While audio plays on its own thread, the message thread's edits, batch and program changes and
+// the preset operations that write the settings file never make the audio thread wait (nor
+// allocate), and the engine still receives every change.
+TEST_F (ProcessorThreadTest, AudioNeverWaitsForTheMessageThreadsDispatchOrPresetFiles)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    prepare (*processor, blockSize, rate);
+
+    // Dispatches that take a while, as retuning an engine does: time the audio thread would
+    // spend waiting if another thread dispatched under its lock.
+    processor->dispatchMicroseconds = 300;
+
+    testing_support::ProcessingFaults faults;
+    // At the real-time priority hosts give their audio threads.
+    auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
+                                                                      testing_support::checkedProcessorPlayback (*processor, faults),
+                                                                      true);
+    ASSERT_TRUE (runMessagesUntil ([&] { return playback->blocks > 10; }));
+
+    auto& controller = processor->getParamController();
+    const auto enginePending = [this]
+    {
+        for (int i = 0; i < parameterCount; ++i)
+            if (processor->param (i).testChangeBits (ChangeBits::EngineChange))
+                return true;
+
+        return false;
+    };
+
+    for (int round = 0; round < 24; ++round)
+    {
+        const juce::String name ("Round " + juce::String (round));
+        const float position = round % 2 == 0 ? 0.2f : 0.8f;
+
+        for (const int index : { freq, gain, mix, meta })
+            processor->setParameterFromEditor (index, position);
+
+        processor->flushHostNotifications();
+        processor->tryUpdateParameters();
+        processor->setCurrentProgram (round % 3);
+
+        EXPECT_TRUE (controller.storeUserPreset (controller.findFreeUserSlot(), name));
+        controller.renameCurrentPreset (name + " renamed");
+        EXPECT_TRUE (controller.saveCurrentPreset());
+        EXPECT_TRUE (controller.deleteCurrentUserPreset());
+        EXPECT_TRUE (controller.saveAsDefaultPreset());
+        EXPECT_TRUE (controller.revertDefaultPresetToFactory());
+        processor->tryUpdateParameters();
+
+        testing_support::runMessagesFor (std::chrono::milliseconds (5));
+    }
+
+    // The last edit reaches the engine while audio still plays.
+    processor->setParameterFromEditor (gain, 0.6f);
+    EXPECT_TRUE (runMessagesUntil ([&] { return ! enginePending(); }));
+
+    playback.reset();
+    EXPECT_EQ (faults.blockedTimes.load(), 0);
+    EXPECT_EQ (faults.allocations.load(), 0u);
 }
 
 // Host automation and an editor edit of one parameter at the same moment. Whichever lands last,

@@ -806,10 +806,17 @@ TEST_F (ProcessorTest, AnEditorExistsOnlyThroughTheFactoryTheProductGives)
 
 TEST_F (ProcessorTest, TheEditorCatchesTheEngineUpOnlyWhileNoAudioRuns)
 {
-    prepare (*processor);
-
-    // Before any audio the editor's frame dispatches what waits.
+    // Before any audio, and nothing prepared, the editor's frame dispatches what waits.
+    processor->forgetPendingChanges();
     markPending ({ 2 });
+    EXPECT_TRUE (processor->catchUpEngine());
+    EXPECT_EQ (processor->calledIndices(), std::vector<int> { 2 });
+
+    // Once prepared, audio may start any moment: the frames give it a while first.
+    prepare (*processor);
+    markPending ({ 2 });
+    EXPECT_FALSE (processor->catchUpEngine());
+    std::this_thread::sleep_for (std::chrono::milliseconds (DataInterface::audioStartGraceMs + 50));
     EXPECT_TRUE (processor->catchUpEngine());
     EXPECT_EQ (processor->calledIndices(), std::vector<int> { 2 });
 

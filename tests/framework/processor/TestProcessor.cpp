@@ -107,6 +107,15 @@ namespace processor_test
     {
         calls.push_back ({ index, param (index).getValue(), ScopedFlushToZero::isOn() });
 
+        if (const int micros = dispatchMicroseconds.load(); micros > 0)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (micros);
+
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+        }
+
         if (index == gain)
             engineGain = param (gain).getDspValue();
 

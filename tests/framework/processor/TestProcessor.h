@@ -85,6 +85,8 @@ namespace processor_test
 
         // Time each chunk takes (busy, as real processing is), so the lock stays taken.
         std::atomic<int> chunkMicroseconds { 0 };
+        // Time each dispatch to the engine takes (busy, as retuning filters is).
+        std::atomic<int> dispatchMicroseconds { 0 };
         int stateRestoredCalls = 0;
         bool lastRestoredStateExisted = false;
         double outputGain = 1.0;

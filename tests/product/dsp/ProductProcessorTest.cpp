@@ -629,6 +629,7 @@ TEST (ProductProcessor, DataSlotsAnswerAsTheEditorExpects)
     p.getData (Slot::bandCurves);
     EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
     automate (p, outputGain, 3.0);
+    render (p, noiseChannels (32, 1));   // audio has just run: the next block takes the change
     const auto curves = p.getData (Slot::bandCurves);
     ASSERT_TRUE (curves.isArray());
     ASSERT_EQ (curves.size(), 2);

@@ -44,8 +44,11 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     editor->getDisplay().getPlot().setFrameObserver ([&] (MagnitudePlot&) { ++renderedFrames; });
 
     testing_support::ProcessingFaults faults;
+    // At the real-time priority hosts give their audio threads: a busy machine must not starve
+    // it for so long that the editor takes the audio for stopped.
     auto playback = std::make_unique<testing_support::AudioPlayback> (rate, blockSize, 4,
-                                                                      testing_support::checkedProcessorPlayback (*processor, faults));
+                                                                      testing_support::checkedProcessorPlayback (*processor, faults),
+                                                                      true);
 
     const auto loud = [&]
     {
