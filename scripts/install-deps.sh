@@ -15,6 +15,8 @@ packages=(
     libfftw3-dev fonts-open-sans fonts-font-awesome fst-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri locales-all libxml2-utils
+    # the editor's gesture tests: mouse and keys through the X server, and a window manager
+    libxtst-dev openbox
 )
 
 sudo=""
