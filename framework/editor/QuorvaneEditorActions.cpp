@@ -60,12 +60,20 @@ void QuorvaneEditor::showContextMenu (const juce::MouseEvent& event, const juce:
     const auto position = event.getScreenPosition();
     const juce::Component::SafePointer<QuorvaneEditor> editor (this);
 
-    // The menu comes up once the events read with the press have been handled. A menu takes a
-    // release handled more than a quarter second after it came up as the end of a press held
-    // to choose the item under the mouse (or to close it); on a busy message thread the release
-    // of a quick click waiting behind the press would make the menu close as it opens.
+    // A menu takes a release it handles more than a quarter second after it came up as the end
+    // of a press held to choose the item under the mouse (or to close it). On a busy message
+    // thread the release of a quick click is handled that late, and the menu would close as it
+    // opens, choosing its first item. So the menu comes up after the press's own events: asking
+    // the window system for the buttons' state brings in every event it sent before answering
+    // (the release among them, if the button is up), and those are handed out first.
     juce::MessageManager::callAsync ([editor, built = buildContextMenu (menu), position]() mutable
     {
+        if (editor == nullptr)
+            return;
+
+        juce::ComponentPeer::getCurrentModifiersRealtime();
+        DesktopServices::get().deliverQueuedWindowEvents();
+
         if (editor == nullptr)
             return;
 

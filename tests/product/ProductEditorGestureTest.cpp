@@ -189,14 +189,20 @@ namespace
             idle (100ms);
         }
 
-        // Right-clicks and waits for the menu to come up, as a user looks before choosing;
-        // false when it did not come up or closed again by itself.
+        // Right-clicks quickly and waits for the menu to come up, as a user looks before
+        // choosing; false when it did not come up or closed again by itself. (A press held
+        // while the editor's message thread stalls for a quarter second is what the menu takes
+        // for a press held to choose the item under the mouse: the release of this click
+        // reaches the window system with the press.)
         bool openMenu (juce::Point<int> at)
         {
             const int windows = input.countMappedWindows();
             const float loudness = get (equalLoudnessBypassIndex);
             int most = windows;
-            click (at, 3);
+            input.moveTo (at);
+            idle (30ms);
+            input.press (3);
+            input.release (3);
 
             if (! runUntil ([&] { most = std::max (most, input.countMappedWindows()); return most > windows && input.countMappedWindows() > windows; }))
             {
@@ -640,6 +646,8 @@ TEST_P (GestureTest, ScaleChangesFromTheMenuInEveryOrderGiveTheSizeOfOpeningAtTh
     {
         SCOPED_TRACE (size.scale);
         chooseScale (size.scale);
+        host->runUntil ([&] { return host->editorArea().getWidth() == size.width && host->editorArea().getHeight() == size.height; });
+        host->idle (300ms);
         const auto changed = captureScreen (host->editorArea());
 
         host->closeEditor();
@@ -772,8 +780,9 @@ TEST_P (GestureTest, TheDisplaysHelpTipStandsOnTheDisplayAndPointsAtIt)
     juce::Rectangle<int> tip;
     ASSERT_TRUE (host->runUntil ([&]
     {
+        // Below the toolbar strip: the help button's own tooltip may be up at the top.
         for (const auto& w : host->input.topLevelWindows())
-            if (! before.contains (w) && w != area)
+            if (! before.contains (w) && w != area && w.getY() > area.getY() + toolbarOf (1.0f))
                 tip = w;
 
         return ! tip.isEmpty();
