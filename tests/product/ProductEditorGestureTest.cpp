@@ -104,8 +104,8 @@ namespace
             return false;
         }
 
-        // Where a band's handle is on the screen: log frequency across the display, gain down it
-        // with the handles' own range (-39..3 dB shown for -6..+36 dB... offset by 6 dB).
+        // Where a band's handle is on the screen: log frequency across the display (4 Hz to 1.2
+        // times Nyquist), gain down it (+9 dB at the top edge of the display, -33 dB at the bottom).
         juce::Point<int> handlePosition (int band, float scale = 1.0f)
         {
             const auto area = editorArea();
