@@ -15,39 +15,43 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support
 {
     namespace
     {
+        // The child ends with this process, also when a test crashes it.
         pid_t spawn (const std::vector<std::string>& args, int passFd = -1)
         {
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
-            if (passFd >= 0)
-                posix_spawn_file_actions_adddup2 (&actions, passFd, 3);
-
             std::vector<char*> argv;
 
             for (const auto& a : args)
                 argv.push_back (const_cast<char*> (a.c_str()));
 
             argv.push_back (nullptr);
-            pid_t pid = -1;
+            const pid_t parent = getpid();
+            const pid_t pid = fork();
 
-            if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-                pid = -1;
+            if (pid != 0)
+                return pid;
 
-            posix_spawn_file_actions_destroy (&actions);
-            return pid;
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+            if (getppid() != parent)
+                _exit (1);
+
+            const int null = ::open ("/dev/null", O_WRONLY);
+            dup2 (null, 1);
+            dup2 (null, 2);
+
+            if (passFd >= 0)
+                dup2 (passFd, 3);
+
+            execvp (argv[0], argv.data());
+            _exit (127);
         }
 
         void stop (pid_t& pid)
