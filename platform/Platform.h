@@ -52,4 +52,14 @@ namespace platform
     // systems ignore it. Without a connection, or without a window manager that names the active
     // window and its process, the answer is none.
     ForegroundOwner foregroundWindowOwner (void* xDisplay);
+
+    // How many window-system events the given connection (a Display* on X11) has already read
+    // from the server and holds unhandled. A call that waits for the server's answer reads every
+    // event that came before it; those wait in the connection, and the connection's descriptor
+    // shows nothing more to read until the server sends again. 0 without a connection or on
+    // systems without one.
+    int queuedWindowEvents (void* xDisplay);
+
+    // The descriptor of that connection, which the message loop watches; -1 without one.
+    int windowSystemDescriptor (void* xDisplay);
 }

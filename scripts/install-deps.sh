@@ -17,6 +17,8 @@ packages=(
     libhwy-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri locales-all libxml2-utils
+    # the editor's gesture tests: mouse and keys through the X server, and a window manager
+    libxtst-dev openbox
 )
 
 sudo=""

@@ -3,6 +3,11 @@
 
 #include "framework/editor/DesktopServices.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ // The message loop's own way to run the handler it keeps for a descriptor.
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 namespace
 {
     DesktopServices* replacementInstance = nullptr;
@@ -52,6 +57,17 @@ platform::ForegroundOwner DesktopServices::getForegroundOwner()
    #endif
 
     return platform::foregroundWindowOwner (xDisplay);
+}
+
+void DesktopServices::deliverQueuedWindowEvents()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    void* xDisplay = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (platform::queuedWindowEvents (xDisplay) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (platform::windowSystemDescriptor (xDisplay));
+   #endif
 }
 
 juce::Point<int> DesktopServices::getMouseScreenPosition()

@@ -33,6 +33,11 @@ public:
     // plug-in) or another application.
     virtual platform::ForegroundOwner getForegroundOwner();
 
+    // Hands out the window-system events that this process's connection has read but not yet
+    // handed out (the mouse and keys among them): the message loop wakes only for events still
+    // unread, so these would wait until the server sends something else. Message thread.
+    virtual void deliverQueuedWindowEvents();
+
     virtual juce::Point<int> getMouseScreenPosition();
     virtual bool isMouseButtonDown();
 

@@ -1,8 +1,11 @@
 #include "framework/editor/QuorvaneEditor.h"
 
+#include "framework/editor/DesktopServices.h"
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/SettingsOverlay.h"
 #include "framework/processor/GlobalParamList.h"
+
+#include <utility>
 
 namespace
 {
@@ -220,6 +223,10 @@ QuorvaneEditor::~QuorvaneEditor()
         liveEditors.erase (this);
     }
 
+    // Closed during a slider drag: the host hears the end of the gesture it was told of.
+    for (const auto& [slider, index] : std::exchange (openSliderGestures, {}))
+        endSliderGesture (index);
+
     handDefaultLookToAnotherEditor();
     juce::PopupMenu::dismissAllActiveMenus();
 
@@ -380,7 +387,13 @@ void QuorvaneEditor::setScale (float newScale)
 
     applyScale();
 
+    // Resizing calls into the host, which may close the editor there.
+    const juce::Component::SafePointer<QuorvaneEditor> alive (this);
     setSize (scaled (baseWidth), scaled (baseHeight) + toolbarHeight);
+
+    if (alive == nullptr)
+        return;
+
     paramController->setConfigValue (scaleSection, scaleKey, juce::String (scale, 2));
 
     scaleOverlays();
@@ -611,6 +624,11 @@ void QuorvaneEditor::frameTick()
 
     rebindSliders();
     quorvaneProcessor.sendRequests();
+
+    // Mouse and key events the window-system connection read along with an answer would wait
+    // for the server's next message; a press then lands frames late, after the release. Last,
+    // since the events may run any handler, one that closes the editor included.
+    DesktopServices::get().deliverQueuedWindowEvents();
 }
 
 void QuorvaneEditor::tickCurtain()

@@ -236,8 +236,14 @@ private:
     // The stored text of a setting, empty when it is not set.
     static juce::String readSetting (ParamController& settings, const char* section, const char* key);
 
-    // Tells the host what a change of many parameters at once did, then updates the processor.
-    void afterBatchChange();
+    // Tells the host what a change of many parameters at once did, then updates the processor;
+    // false when the host closed the editor meanwhile.
+    bool afterBatchChange();
+
+    // The parameter each slider's open drag gesture was begun for: a slider re-bound during its
+    // drag ends the gesture it began, and an editor closed during a drag ends it too.
+    std::vector<std::pair<const juce::Slider*, int>> openSliderGestures;
+    void endSliderGesture (int parameterIndex);
 
     // A paste's outcome in the notice banner; the next paste replaces it with its own.
     void showPasteOutcome (const juce::String& text);

@@ -10,6 +10,8 @@
 #include "framework/editor/StateText.h"
 #include "framework/lookandfeel/ParamManagerComponent.h"
 
+#include <algorithm>
+
 namespace
 {
     // A global setting as the settings page changed it, saved at once for every instance.
@@ -58,12 +60,30 @@ void QuorvaneEditor::showContextMenu (const juce::MouseEvent& event, const juce:
     const auto position = event.getScreenPosition();
     const juce::Component::SafePointer<QuorvaneEditor> editor (this);
 
-    buildContextMenu (menu).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ position.x, position.y, 0, 0 }),
-                                           [editor] (int itemId)
-                                           {
-                                               if (editor != nullptr)
-                                                   editor->menuItemChosen (itemId);
-                                           });
+    // A menu takes a release it handles more than a quarter second after it came up as the end
+    // of a press held to choose the item under the mouse (or to close it). On a busy message
+    // thread the release of a quick click is handled that late, and the menu would close as it
+    // opens, choosing its first item. So the menu comes up after the press's own events: asking
+    // the window system for the buttons' state brings in every event it sent before answering
+    // (the release among them, if the button is up), and those are handed out first.
+    juce::MessageManager::callAsync ([editor, built = buildContextMenu (menu), position]() mutable
+    {
+        if (editor == nullptr)
+            return;
+
+        juce::ComponentPeer::getCurrentModifiersRealtime();
+        DesktopServices::get().deliverQueuedWindowEvents();
+
+        if (editor == nullptr)
+            return;
+
+        built.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ position.x, position.y, 0, 0 }),
+                             [editor] (int itemId)
+                             {
+                                 if (editor != nullptr)
+                                     editor->menuItemChosen (itemId);
+                             });
+    });
 }
 
 void QuorvaneEditor::menuItemChosen (int itemId)
@@ -131,10 +151,14 @@ void QuorvaneEditor::menuItemChosen (int itemId)
 }
 
 //==============================================================================
-void QuorvaneEditor::afterBatchChange()
+bool QuorvaneEditor::afterBatchChange()
 {
-    quorvaneProcessor.flushHostNotifications();
-    quorvaneProcessor.tryUpdateParameters();
+    // The host hears of the changes first and may close the editor while it does.
+    auto& owner = quorvaneProcessor;
+    const juce::Component::SafePointer<QuorvaneEditor> alive (this);
+    owner.flushHostNotifications();
+    owner.tryUpdateParameters();
+    return alive != nullptr;
 }
 
 void QuorvaneEditor::buttonClicked (juce::Button* button)
@@ -236,6 +260,7 @@ void QuorvaneEditor::sliderDragStarted (juce::Slider* slider)
 {
     if (auto* s = dynamic_cast<BetterSlider*> (slider); s != nullptr && s->getParameterIndex() >= 0)
     {
+        openSliderGestures.emplace_back (slider, s->getParameterIndex());
         quorvaneProcessor.beginHostChangeGesture (s->getParameterIndex());
         paramController->beginParameterGesture (s->getParameterIndex());
     }
@@ -243,11 +268,21 @@ void QuorvaneEditor::sliderDragStarted (juce::Slider* slider)
 
 void QuorvaneEditor::sliderDragEnded (juce::Slider* slider)
 {
-    if (auto* s = dynamic_cast<BetterSlider*> (slider); s != nullptr && s->getParameterIndex() >= 0)
-    {
-        paramController->endParameterGesture (s->getParameterIndex());
-        quorvaneProcessor.endHostChangeGesture (s->getParameterIndex());
-    }
+    const auto open = std::find_if (openSliderGestures.begin(), openSliderGestures.end(),
+                                    [slider] (const auto& g) { return g.first == slider; });
+
+    if (open == openSliderGestures.end())
+        return;
+
+    const int index = open->second;
+    openSliderGestures.erase (open);
+    endSliderGesture (index);
+}
+
+void QuorvaneEditor::endSliderGesture (int parameterIndex)
+{
+    paramController->endParameterGesture (parameterIndex);
+    quorvaneProcessor.endHostChangeGesture (parameterIndex);
 }
 
 int QuorvaneEditor::getControlParameterIndex (juce::Component& component)
@@ -448,7 +483,9 @@ void QuorvaneEditor::pasteState (const juce::String& text)
     }
 
     paramController->setParametersWithUndo (pasted->values);
-    afterBatchChange();
+
+    if (! afterBatchChange())
+        return;
 
     // A share code that names a preset becomes a user preset, as the share dialog promises; a
     // name the naming dialog would refuse, or a full bank, leaves the values applied only.

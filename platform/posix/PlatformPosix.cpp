@@ -225,10 +225,25 @@ namespace platform
         XUnlockDisplay (display);
         return owner;
     }
+
+    int queuedWindowEvents (void* xDisplay)
+    {
+        // Counts what the connection holds without reading from the server (Xlib locks the
+        // connection for the call itself).
+        return xDisplay != nullptr ? XEventsQueued (static_cast<Display*> (xDisplay), QueuedAlready) : 0;
+    }
+
+    int windowSystemDescriptor (void* xDisplay)
+    {
+        return xDisplay != nullptr ? ConnectionNumber (static_cast<Display*> (xDisplay)) : -1;
+    }
    #else
     ForegroundOwner foregroundWindowOwner (void*)
     {
         return ForegroundOwner::none;
     }
+
+    int queuedWindowEvents (void*)          { return 0; }
+    int windowSystemDescriptor (void*)      { return -1; }
    #endif
 }

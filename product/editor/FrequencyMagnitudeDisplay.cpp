@@ -55,7 +55,12 @@ FrequencyMagnitudeDisplay::FrequencyMagnitudeDisplay()
         layer.setLineThickness (1);
     }
 
+    // The display and its plot only draw: presses, moves and double-clicks on them go to the
+    // component holding the display (the editor's handles and menus), the panel controls on the
+    // plot still get their own. The plot's OpenGL window takes no input, so the X server hands
+    // its events to the window of the plot's peer.
     setInterceptsMouseClicks (false, true);
+    plot.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (plot);
 
     // The plot's native OpenGL surface covers whatever its parent paints where the plot lies, so

@@ -125,6 +125,28 @@ public:
     OpenGLPlot();
     ~OpenGLPlot() override;
 
+    // While the plot moves into another window (its editor going into or out of full screen),
+    // its OpenGL surface leaves the old window before that window goes, and comes back in the
+    // new one afterwards: a surface left behind would outlive the window it was made in, and
+    // the window system's late events for it would reach a window that no longer exists.
+    // Message thread.
+    class ScopedWindowChange
+    {
+    public:
+        explicit ScopedWindowChange (OpenGLPlot& p)  : plot (p)   { plot.openGLContext.detach(); }
+
+        ~ScopedWindowChange()
+        {
+            plot.openGLContext.attachTo (plot);
+            plot.openGLContext.triggerRepaint();
+        }
+
+    private:
+        OpenGLPlot& plot;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedWindowChange)
+    };
+
     void initialise() override;
     void shutdown() override;
     void render() override {}

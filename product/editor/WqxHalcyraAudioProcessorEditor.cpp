@@ -224,6 +224,9 @@ WqxHalcyraAudioProcessorEditor::~WqxHalcyraAudioProcessorEditor()
     // Frames stop before any member goes; the base would stop them only after.
     stopFrameThread();
 
+    // Closed during a drag: the host hears the end of the gesture it was told of.
+    endHandleGesture();
+
     handleArea.removeListener (this);
     display.getPlot().setHandleArea (nullptr);
 
@@ -470,9 +473,16 @@ void WqxHalcyraAudioProcessorEditor::setScale (float newScale)
 
     applyScale();
 
-    const auto defaultSize = getDefaultEditorSize();
-    const auto& stored = productProcessor.getInstanceProperties();
-    setEditorSize (stored.getIntAttribute ("width", defaultSize.x), stored.getIntAttribute ("height", defaultSize.y));
+    // A size the user chose is kept with the scale it was chosen at and carried over to another
+    // scale, so a scale change gives the size and layout that opening at that scale gives.
+    const juce::Component::SafePointer<WqxHalcyraAudioProcessorEditor> alive (this);
+    const auto size = getStoredEditorSize();
+    setEditorSize (size.x, size.y, false);
+
+    // Resizing calls into the host, which may close the editor there.
+    if (alive == nullptr)
+        return;
+
     resized();
 
     paramController->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
@@ -571,6 +581,11 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     auto& plot = display.getPlot();
 
     keepFullScreen();
+
+    // Going out of and back into full screen moves the editor between windows, which the host
+    // hears of and may answer by closing the editor.
+    if (alive == nullptr)
+        return;
 
     plot.setFastAnimations (readSetting ("animations", "fast"), false);
     plot.setHighContrast (readSetting ("highcontrast", "active"), false);

@@ -62,9 +62,12 @@ public:
     // Full alpha while the condition holds and the component is enabled, else 0.3.
     static void setAlphaByState (juce::Component& component, bool condition);
 
-    // The default size at the current scale, toolbar strip included; resizes within the limits.
+    // The default size at the current scale, toolbar strip included; resizes within the limits
+    // and, unless told not to, keeps the size as the one the user chose at this scale.
     juce::Point<int> getDefaultEditorSize() const;
-    void setEditorSize (int width, int height);
+    void setEditorSize (int width, int height, bool remember = true);
+    // The size the user last chose, carried over to the current scale; else the default size.
+    juce::Point<int> getStoredEditorSize() const;
 
     //==============================================================================
     // What the user does over the display, the keys, the context menu, the size rules and full
@@ -239,6 +242,8 @@ private:
     // One edit as one host gesture.
     void writeParameter (int index, float normalised);
     void writePlain (int index, double plain);
+    // The band a press or wheel step lands on becomes the selected one at once.
+    void selectPressedBand (int band);
     void endHandleGesture();
     bool readSetting (const char* section, const char* key) const;
     // Each tick: the size kept to the display, full screen entered again after a switch of

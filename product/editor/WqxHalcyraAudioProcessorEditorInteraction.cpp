@@ -63,6 +63,16 @@ void WqxHalcyraAudioProcessorEditor::writePlain (int index, double plain)
     writeParameter (index, parameter (index).valueToNormalised (plain));
 }
 
+void WqxHalcyraAudioProcessorEditor::selectPressedBand (int band)
+{
+    writePlain (P::selectedBand, band);
+
+    // The drag or wheel step that follows before the next frame acts on this band, not on the
+    // one the frame last showed as selected.
+    if (selectedBand != band)
+        selectBand (band);
+}
+
 void WqxHalcyraAudioProcessorEditor::endHandleGesture()
 {
     if (! isBand (gestureHandle))
@@ -155,7 +165,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         }
 
         handleArea.setHandlePressed (handle, true);
-        writePlain (P::selectedBand, handle);
+        selectPressedBand (handle);
         setMouseCursor (juce::MouseCursor::NoCursor);
     }
 
@@ -296,7 +306,7 @@ void WqxHalcyraAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& eve
     if (handle < 0)
         return;
 
-    writePlain (P::selectedBand, handle);
+    selectPressedBand (handle);
     handleArea.notifyWheel (direction);
 }
 
@@ -497,7 +507,27 @@ juce::Point<int> WqxHalcyraAudioProcessorEditor::getDefaultEditorSize() const
     return { scaled (stored ("w", defaultWidth)), scaled (stored ("h", defaultHeight)) + toolbarHeight };
 }
 
-void WqxHalcyraAudioProcessorEditor::setEditorSize (int width, int height)
+juce::Point<int> WqxHalcyraAudioProcessorEditor::getStoredEditorSize() const
+{
+    const auto& stored = productProcessor.getInstanceProperties();
+
+    if (! stored.hasAttribute ("width") || ! stored.hasAttribute ("height"))
+        return getDefaultEditorSize();
+
+    const int w = stored.getIntAttribute ("width");
+    const int h = stored.getIntAttribute ("height");
+    const auto storedScale = (float) stored.getDoubleAttribute ("scale", scale);
+
+    if (storedScale == scale || ! (storedScale > 0.0f))
+        return { w, h };
+
+    // The toolbar strip has its own height at each scale; the rest grows with the scale.
+    const int storedToolbar = stored.getIntAttribute ("toolbar", toolbarHeight);
+    const float ratio = scale / storedScale;
+    return { juce::roundToInt ((float) w * ratio), juce::roundToInt ((float) (h - storedToolbar) * ratio) + toolbarHeight };
+}
+
+void WqxHalcyraAudioProcessorEditor::setEditorSize (int width, int height, bool remember)
 {
     if (inFullScreen)
         return;
@@ -510,14 +540,19 @@ void WqxHalcyraAudioProcessorEditor::setEditorSize (int width, int height)
 
     const bool firstSizing = getWidth() == 0 || getHeight() == 0;
     sized = true;
+
+    const juce::Component::SafePointer<WqxHalcyraAudioProcessorEditor> alive (this);
     setBounds (getX(), getY(), w, h);
 
-    if (! firstSizing)
-    {
-        auto& stored = productProcessor.getInstanceProperties();
-        stored.setAttribute ("width", w);
-        stored.setAttribute ("height", h);
-    }
+    // The host may have closed the editor while it followed the new size.
+    if (alive == nullptr || firstSizing || ! remember)
+        return;
+
+    auto& stored = productProcessor.getInstanceProperties();
+    stored.setAttribute ("width", w);
+    stored.setAttribute ("height", h);
+    stored.setAttribute ("scale", (double) scale);
+    stored.setAttribute ("toolbar", toolbarHeight);
 }
 
 void WqxHalcyraAudioProcessorEditor::saveDefaultEditorSize (int width, int height)
@@ -559,7 +594,10 @@ void WqxHalcyraAudioProcessorEditor::enterFullscreen()
     savedParent = getParentComponent();
     savedBounds = getBounds();
 
-    addToDesktop (0);
+    {
+        const OpenGLPlot::ScopedWindowChange moving (display.getPlot());
+        addToDesktop (0);
+    }
 
     const auto wrapper = quorvaneProcessor.wrapperType;
 
@@ -599,10 +637,14 @@ void WqxHalcyraAudioProcessorEditor::exitFullscreen()
         fullScreenHelper.reset();
     }
 
-    if (savedParent != nullptr)
-        savedParent->addAndMakeVisible (this);
-    else
-        removeFromDesktop();
+    {
+        const OpenGLPlot::ScopedWindowChange moving (display.getPlot());
+
+        if (savedParent != nullptr)
+            savedParent->addAndMakeVisible (this);
+        else
+            removeFromDesktop();
+    }
 
     setBounds (getX(), getY(), savedBounds.getWidth(), savedBounds.getHeight());
     setBounds (savedBounds);
@@ -683,8 +725,10 @@ void WqxHalcyraAudioProcessorEditor::registerHelpTargets (DynamicHelpOverlay& he
         { sidechainCombo.getBounds(), "sc", 0 },
         { precisionCombo.getBounds(), "quality", 0 },
         { channelModeCombo.getBounds(), "channelMode", 0 },
+        // Under the middle of the display: the display spans the editor's height, so a tip
+        // above it would leave the screen and be put below the editor, pointing at nothing.
         { { display.getX(), scaled (20) + toolbarHeight, display.getWidth(),
-            juce::jmax (0, getHeight() - scaled (displayHelpStrip)) }, "display", 2 },
+            juce::jmax (0, getHeight() - scaled (displayHelpStrip)) }, "display", 4 },
         { unionOf (onDisplay (energySlider), onDisplay (energyLabel)), "energy", 3 },
     };
 

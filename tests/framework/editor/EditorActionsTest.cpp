@@ -147,16 +147,20 @@ TEST_F (EditorActionsTest, RightClickOpensTheMenuOnlyWhileEnabled)
     testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
+    // The menu comes up from a message the press posts.
     editor->setEnabled (false);
     editor->mouseDown (testing_support::makeMouseEvent (*editor, { 100.0f, 100.0f }, right));
+    testing_support::deliverPostedMessages();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
     editor->setEnabled (true);
     editor->mouseDown (testing_support::makeMouseEvent (*editor, { 100.0f, 100.0f }, juce::ModifierKeys::leftButtonModifier));
+    testing_support::deliverPostedMessages();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
     const auto before = editor->getStateText();
     editor->mouseDown (testing_support::makeMouseEvent (*editor, { 100.0f, 100.0f }, right));
+    testing_support::deliverPostedMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     // Dismissed: item 0 reaches the editor and does nothing.

@@ -230,6 +230,41 @@ TEST_F (ProductEditorTest, LayoutAtEachScaleAndWidth)
     EXPECT_EQ (e.getToolbarHeight(), 29);
 }
 
+TEST_F (ProductEditorTest, AScaleChangeGivesTheSizeOfOpeningAtThatScale)
+{
+    struct Case { float scale; int width, height; };
+
+    // Without a size of the user's: the default size at each scale, whatever the way there.
+    {
+        auto& e = open();
+        e.tick (1);
+
+        for (const auto& c : { Case { 1.25f, 965, 692 }, Case { 1.5f, 1158, 831 }, Case { 1.0f, 772, 554 },
+                               Case { 1.5f, 1158, 831 }, Case { 1.25f, 965, 692 }, Case { 1.0f, 772, 554 } })
+        {
+            SCOPED_TRACE (c.scale);
+            e.setScale (c.scale);
+            EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        }
+    }
+
+    // A size chosen at 100 % grows with the scale below the toolbar strip (29, 36, 43 px; 571 x
+    // 1.5 = 856.5 rounds to even), and opening at that scale gives the same.
+    editor->setEditorSize (1000, 600);
+
+    for (const auto& c : { Case { 1.25f, 1250, 750 }, Case { 1.5f, 1500, 899 }, Case { 1.0f, 1000, 600 } })
+    {
+        SCOPED_TRACE (c.scale);
+        editor->setScale (c.scale);
+        EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+
+        editor.reset();
+        auto& reopened = open();
+        EXPECT_EQ (reopened.getScale(), c.scale);
+        EXPECT_EQ (reopened.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+    }
+}
+
 TEST_F (ProductEditorTest, WidebandBandHidesTheHarmonicsAndLeavesTheLabelsWhereTheLastNarrowLayoutPutThem)
 {
     auto& e = open();
