@@ -152,7 +152,9 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
         // At the real-time priority hosts give their audio threads.
         testing_support::AudioPlayback audio (44100.0, blockSize, 4, testing_support::checkedProcessorPlayback (*processor, faults),
                                               true);
-        runMessagesFor (std::chrono::milliseconds (2000));
+        // Counted in frames and blocks, not in time: a sanitizer on a busy machine slows both.
+        testing_support::runMessagesUntil ([&] { return editor->ticks > 100 && audio.blocks > 100; },
+                                           std::chrono::seconds (60));
         blocks = audio.blocks;
     }
 
