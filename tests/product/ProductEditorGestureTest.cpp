@@ -194,7 +194,8 @@ namespace
         // while the editor's message thread stalls for a quarter second is what the menu takes
         // for a press held to choose the item under the mouse: the release of this click
         // reaches the window system with the press.)
-        bool openMenu (juce::Point<int> at)
+        // With lookFirst false the keys may follow at once, as a quick keyboard user's do.
+        bool openMenu (juce::Point<int> at, bool lookFirst = true)
         {
             const int windows = input.countMappedWindows();
             const float loudness = get (equalLoudnessBypassIndex);
@@ -210,6 +211,9 @@ namespace
                               << (get (equalLoudnessBypassIndex) != loudness);
                 return false;
             }
+
+            if (! lookFirst)
+                return true;
 
             // A menu that closes as it opens does so at its first look at the mouse.
             idle (150ms);
@@ -670,6 +674,29 @@ TEST_P (GestureTest, ScaleChangesFromTheMenuInEveryOrderGiveTheSizeOfOpeningAtTh
 
     // The scale is every instance's setting: the next test of this program opens at 100 %.
     chooseScale (1.0f);
+}
+
+TEST_P (GestureTest, KeysPressedAsTheMenuComesUpChooseTheItemTheyLeadTo)
+{
+    // The keys go in while the menu takes its first look at the mouse (a twentieth of a second
+    // after it came up): that look must not move the highlight back under the mouse. Down eight
+    // times is 125 %; one Down lost is "Defaults", a submenu, and the menu stays up.
+    const auto area = host->editorArea();
+    const int windows = host->input.countMappedWindows();
+    ASSERT_TRUE (host->openMenu (area.getPosition() + juce::Point<int> (area.getWidth() / 4, area.getHeight() / 3), false));
+    host->chooseMenuItem (9);
+
+    EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 965 && host->editorArea().getHeight() == 692; }))
+        << host->editorArea().toString();
+    EXPECT_EQ (host->input.countMappedWindows(), windows);
+
+    // The scale is every instance's setting: the next test of this program opens at 100 %.
+    host->input.pressKey (escapeKey);
+    host->idle (200ms);
+    const auto now = host->editorArea();
+    ASSERT_TRUE (host->openMenu (now.getPosition() + juce::Point<int> (now.getWidth() / 4, now.getHeight() / 3)));
+    host->chooseMenuItem (8);
+    EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 772; }));
 }
 
 TEST_P (GestureTest, FullScreenByButtonKeyAndMenuComesBackEveryTimeAndLeavesNoWindowBehind)
