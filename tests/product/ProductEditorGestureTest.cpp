@@ -768,12 +768,32 @@ TEST_P (GestureUnderWindowManagerTest, FullScreenByButtonAndKeyComesBackAndLeave
 {
     const auto area = host->editorArea();
     const int windows = host->input.countMappedWindows();
+    const auto topLevel = [this]
+    {
+        juce::StringArray areas;
+
+        for (const auto& w : host->input.topLevelWindows())
+            areas.add (w.toString());
+
+        return areas.joinIntoString ("; ");
+    };
+    const auto before = topLevel();
 
     for (int cycle = 0; cycle < 4; ++cycle)
     {
         SCOPED_TRACE (cycle);
         host->click (host->fullScreenButton (area));
         EXPECT_TRUE (host->runUntil ([] { return litPixels (captureScreen ({ 1200, 500, 700, 560 })) > 100; }));
+        const auto keysAt = [this]
+        {
+            auto* focus = host->input.focusWindow();
+            return focus != nullptr ? host->input.windowGeometry (focus) : juce::Rectangle<int>();
+        };
+
+        // The keys go to the editor in full screen (so Escape reaches it), also when the window
+        // manager shows its window only after the editor asked for them.
+        EXPECT_TRUE (host->runUntil ([&] { return keysAt().getWidth() == 1920; })) << "keys at " << keysAt().toString();
+        const auto focused = keysAt().toString();
 
         if (cycle % 2 == 0)
             host->input.pressKey (escapeKey);
@@ -783,7 +803,8 @@ TEST_P (GestureUnderWindowManagerTest, FullScreenByButtonAndKeyComesBackAndLeave
         EXPECT_TRUE (host->runUntil ([&]
         {
             return host->editorArea() == area && host->input.countMappedWindows() == windows;
-        })) << host->editorArea().toString() << " " << area.toString() << " windows " << host->input.countMappedWindows() << " of " << windows;
+        })) << host->editorArea().toString() << " " << area.toString() << " windows " << host->input.countMappedWindows() << " of " << windows
+          << "; top-level windows before: " << before << "; after: " << topLevel() << "; keys went to: " << focused;
 
         if (HasFailure())
             break;
@@ -858,9 +879,7 @@ TEST_P (GestureTest, ClosingTheEditorInFullScreenOrWithTheMenuOpenLeavesNoWindow
 }
 
 INSTANTIATE_TEST_SUITE_P (Modules, GestureTest, testing::Values (Module::vst3, Module::vst2), moduleName);
-// The VST 2 module under openbox is left out for now: leaving full screen there sometimes leaves
-// openbox's frame windows mapped (2 of about 16 runs), which is not understood yet.
-INSTANTIATE_TEST_SUITE_P (Modules, GestureUnderWindowManagerTest, testing::Values (Module::vst3), moduleName);
+INSTANTIATE_TEST_SUITE_P (Modules, GestureUnderWindowManagerTest, testing::Values (Module::vst3, Module::vst2), moduleName);
 
 //==============================================================================
 int main (int argc, char** argv)
