@@ -23,6 +23,28 @@ namespace
         globals.save();
     }
 
+    // A menu first looks at the mouse on its timer, a twentieth of a second after it came up
+    // (later on a busy message thread), and takes the mouse as just moved there: it highlights
+    // the item under the mouse again, throwing away the arrow keys pressed before. Return then
+    // chose a wrong item, or a submenu, which leaves the menu up. So the menu that just came up
+    // (the newest modal component) is shown where the mouse is at once, before any key.
+    void lookAtTheMouseNow (int modalBefore)
+    {
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() <= modalBefore)
+            return;
+
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+
+        if (menu == nullptr)
+            return;
+
+        const auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto at = menu->getLocalPoint (nullptr, source.getScreenPosition());
+        const auto now = juce::Time::getCurrentTime();
+        menu->mouseMove (juce::MouseEvent (source, at, juce::ModifierKeys::currentModifiers, source.getCurrentPressure(),
+                                           0.0f, 0.0f, 0.0f, 0.0f, menu, menu, now, at, now, 0, false));
+    }
+
     const char* const presetNotSavedText = "The preset could not be saved: the settings file cannot be written.";
 }
 
@@ -77,12 +99,15 @@ void QuorvaneEditor::showContextMenu (const juce::MouseEvent& event, const juce:
         if (editor == nullptr)
             return;
 
+        const int modalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
         built.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ position.x, position.y, 0, 0 }),
                              [editor] (int itemId)
                              {
                                  if (editor != nullptr)
                                      editor->menuItemChosen (itemId);
                              });
+
+        lookAtTheMouseNow (modalBefore);
     });
 }
 

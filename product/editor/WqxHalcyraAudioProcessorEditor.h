@@ -254,6 +254,7 @@ private:
     bool displayFrozen = false;
     bool inFullScreen = false;
     bool reenterFullScreen = false;
+    bool fullScreenHadKeys = false;
     bool mouseInPlot = false;
     juce::Point<int> mouseInEditor;     // as of the last tick with the mouse held
     double equalLoudnessGainDb = 0.0;       // the processor's last report

@@ -618,6 +618,7 @@ void WqxHalcyraAudioProcessorEditor::enterFullscreen()
 
     // Escape must reach the editor; in the host's window the keys stay the host's.
     setWantsKeyboardFocus (true);
+    fullScreenHadKeys = false;
     grabKeyboardFocus();
 }
 
@@ -669,6 +670,24 @@ void WqxHalcyraAudioProcessorEditor::keepFullScreen()
 
     if (shown != nullptr && getBounds() != shown->totalArea)
         setBounds (getX(), getY(), shown->totalArea.getWidth(), shown->totalArea.getHeight());
+
+    // Under a window manager the new window is shown by the manager a moment after it was made,
+    // and the window system refuses the keys to a window not yet shown: the request made on
+    // entering came too early, and Escape went to the host's window. Ask again until the window
+    // has had the keys once (after that, where the keys go is the user's choice).
+    if (auto* peer = getPeer(); peer != nullptr && ! fullScreenHadKeys)
+    {
+        if (peer->isFocused())
+        {
+            fullScreenHadKeys = true;
+        }
+        else
+        {
+            // The window itself: the editor may still count as focused from an earlier time.
+            peer->grabFocus();
+            grabKeyboardFocus();
+        }
+    }
 
     using Owner = platform::ForegroundOwner;
     const auto owner = DesktopServices::get().getForegroundOwner();

@@ -194,7 +194,8 @@ namespace
         // while the editor's message thread stalls for a quarter second is what the menu takes
         // for a press held to choose the item under the mouse: the release of this click
         // reaches the window system with the press.)
-        bool openMenu (juce::Point<int> at)
+        // With lookFirst false the keys may follow at once, as a quick keyboard user's do.
+        bool openMenu (juce::Point<int> at, bool lookFirst = true)
         {
             const int windows = input.countMappedWindows();
             const float loudness = get (equalLoudnessBypassIndex);
@@ -210,6 +211,9 @@ namespace
                               << (get (equalLoudnessBypassIndex) != loudness);
                 return false;
             }
+
+            if (! lookFirst)
+                return true;
 
             // A menu that closes as it opens does so at its first look at the mouse.
             idle (150ms);
@@ -672,6 +676,29 @@ TEST_P (GestureTest, ScaleChangesFromTheMenuInEveryOrderGiveTheSizeOfOpeningAtTh
     chooseScale (1.0f);
 }
 
+TEST_P (GestureTest, KeysPressedAsTheMenuComesUpChooseTheItemTheyLeadTo)
+{
+    // The keys go in while the menu takes its first look at the mouse (a twentieth of a second
+    // after it came up): that look must not move the highlight back under the mouse. Down eight
+    // times is 125 %; one Down lost is "Defaults", a submenu, and the menu stays up.
+    const auto area = host->editorArea();
+    const int windows = host->input.countMappedWindows();
+    ASSERT_TRUE (host->openMenu (area.getPosition() + juce::Point<int> (area.getWidth() / 4, area.getHeight() / 3), false));
+    host->chooseMenuItem (9);
+
+    EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 965 && host->editorArea().getHeight() == 692; }))
+        << host->editorArea().toString();
+    EXPECT_EQ (host->input.countMappedWindows(), windows);
+
+    // The scale is every instance's setting: the next test of this program opens at 100 %.
+    host->input.pressKey (escapeKey);
+    host->idle (200ms);
+    const auto now = host->editorArea();
+    ASSERT_TRUE (host->openMenu (now.getPosition() + juce::Point<int> (now.getWidth() / 4, now.getHeight() / 3)));
+    host->chooseMenuItem (8);
+    EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 772; }));
+}
+
 TEST_P (GestureTest, FullScreenByButtonKeyAndMenuComesBackEveryTimeAndLeavesNoWindowBehind)
 {
     const auto area = host->editorArea();
@@ -741,12 +768,32 @@ TEST_P (GestureUnderWindowManagerTest, FullScreenByButtonAndKeyComesBackAndLeave
 {
     const auto area = host->editorArea();
     const int windows = host->input.countMappedWindows();
+    const auto topLevel = [this]
+    {
+        juce::StringArray areas;
+
+        for (const auto& w : host->input.topLevelWindows())
+            areas.add (w.toString());
+
+        return areas.joinIntoString ("; ");
+    };
+    const auto before = topLevel();
 
     for (int cycle = 0; cycle < 4; ++cycle)
     {
         SCOPED_TRACE (cycle);
         host->click (host->fullScreenButton (area));
         EXPECT_TRUE (host->runUntil ([] { return litPixels (captureScreen ({ 1200, 500, 700, 560 })) > 100; }));
+        const auto keysAt = [this]
+        {
+            auto* focus = host->input.focusWindow();
+            return focus != nullptr ? host->input.windowGeometry (focus) : juce::Rectangle<int>();
+        };
+
+        // The keys go to the editor in full screen (so Escape reaches it), also when the window
+        // manager shows its window only after the editor asked for them.
+        EXPECT_TRUE (host->runUntil ([&] { return keysAt().getWidth() == 1920; })) << "keys at " << keysAt().toString();
+        const auto focused = keysAt().toString();
 
         if (cycle % 2 == 0)
             host->input.pressKey (escapeKey);
@@ -756,7 +803,8 @@ TEST_P (GestureUnderWindowManagerTest, FullScreenByButtonAndKeyComesBackAndLeave
         EXPECT_TRUE (host->runUntil ([&]
         {
             return host->editorArea() == area && host->input.countMappedWindows() == windows;
-        })) << host->editorArea().toString() << " " << area.toString() << " windows " << host->input.countMappedWindows() << " of " << windows;
+        })) << host->editorArea().toString() << " " << area.toString() << " windows " << host->input.countMappedWindows() << " of " << windows
+          << "; top-level windows before: " << before << "; after: " << topLevel() << "; keys went to: " << focused;
 
         if (HasFailure())
             break;
@@ -831,9 +879,7 @@ TEST_P (GestureTest, ClosingTheEditorInFullScreenOrWithTheMenuOpenLeavesNoWindow
 }
 
 INSTANTIATE_TEST_SUITE_P (Modules, GestureTest, testing::Values (Module::vst3, Module::vst2), moduleName);
-// The VST 2 module under openbox is left out for now: leaving full screen there sometimes leaves
-// openbox's frame windows mapped (2 of about 16 runs), which is not understood yet.
-INSTANTIATE_TEST_SUITE_P (Modules, GestureUnderWindowManagerTest, testing::Values (Module::vst3), moduleName);
+INSTANTIATE_TEST_SUITE_P (Modules, GestureUnderWindowManagerTest, testing::Values (Module::vst3, Module::vst2), moduleName);
 
 //==============================================================================
 int main (int argc, char** argv)

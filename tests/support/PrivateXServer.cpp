@@ -237,6 +237,14 @@ namespace testing_support
         return { x, y };
     }
 
+    void* XTestInput::focusWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (static_cast<Display*> (display), &focus, &revert);
+        return focus == None || focus == PointerRoot ? nullptr : (void*) focus;
+    }
+
     juce::Rectangle<int> XTestInput::windowGeometry (void* handle)
     {
         auto* d = static_cast<Display*> (display);

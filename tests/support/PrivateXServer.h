@@ -53,6 +53,8 @@ namespace testing_support
         juce::Point<int> windowOrigin (void* nativeWindowHandle);
         // The size of a window as the X server has it.
         juce::Rectangle<int> windowGeometry (void* nativeWindowHandle);
+        // The window that has the keyboard's input now (null for none, or the pointer's root).
+        void* focusWindow();
         // Every mapped window on the screen, child windows included (OpenGL surfaces too).
         int countMappedWindows();
         // Where the mapped windows at the top level are on the screen.
