@@ -50,6 +50,8 @@ public:
 
     // How many times the worker has woken since construction.
     std::uint32_t getNumWorkerPasses() const noexcept { return thread.passes.load (std::memory_order_relaxed); }
+    // Whether the worker sleeps until a reader asks (no pass happens until then).
+    bool isWorkerAsleep() const noexcept { return thread.sleepingUntilAsked.load(); }
 
     static constexpr int hannWindow = 3;
     static constexpr int overlapFactor = 4;

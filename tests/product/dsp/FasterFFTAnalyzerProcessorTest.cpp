@@ -77,22 +77,23 @@ namespace
         }
 
         // Waits until the worker has made no pass for settleMs, then returns its pass count.
-        std::uint32_t passesOnceAsleep (int settleMs = 200)
+        // The worker's passes once it sleeps until a reader asks and stays asleep: asked of the
+        // worker itself, since a busy machine can hold a polling worker back for a long while,
+        // and checked over a while, since a wake-up left from an earlier request polls again.
+        std::uint32_t passesOnceAsleep()
         {
-            auto passes = analyser->getNumWorkerPasses();
-
             for (int i = 0; i < 100; ++i)
             {
-                std::this_thread::sleep_for (std::chrono::milliseconds (settleMs));
-                const auto now = analyser->getNumWorkerPasses();
+                EXPECT_TRUE (waitUntil ([this] { return analyser->isWorkerAsleep(); }));
+                const auto passes = analyser->getNumWorkerPasses();
+                std::this_thread::sleep_for (std::chrono::milliseconds (200));
 
-                if (now == passes)
-                    break;
-
-                passes = now;
+                if (analyser->isWorkerAsleep() && analyser->getNumWorkerPasses() == passes)
+                    return passes;
             }
 
-            return passes;
+            ADD_FAILURE() << "the worker never stayed asleep";
+            return analyser->getNumWorkerPasses();
         }
 
         bool poll() { return analyser->getSpectrum (frame, serial); }
