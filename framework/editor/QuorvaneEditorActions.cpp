@@ -4,6 +4,7 @@
 #include "framework/editor/DynamicHelpOverlay.h"
 #include "framework/editor/EditInstanceNameOverlay.h"
 #include "framework/editor/EditorMenuItems.h"
+#include "framework/editor/MenuOpening.h"
 #include "framework/editor/PresetOverlays.h"
 #include "framework/editor/SettingsOverlay.h"
 #include "framework/editor/SharePresetOverlay.h"
@@ -21,28 +22,6 @@ namespace
         auto& parameter = globals.getParameterOrInvalid (setting);
         parameter.setNormalisedValue (parameter.valueToNormalised (value), true, ChangeBits::AllChanges);
         globals.save();
-    }
-
-    // A menu first looks at the mouse on its timer, a twentieth of a second after it came up
-    // (later on a busy message thread), and takes the mouse as just moved there: it highlights
-    // the item under the mouse again, throwing away the arrow keys pressed before. Return then
-    // chose a wrong item, or a submenu, which leaves the menu up. So the menu that just came up
-    // (the newest modal component) is shown where the mouse is at once, before any key.
-    void lookAtTheMouseNow (int modalBefore)
-    {
-        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() <= modalBefore)
-            return;
-
-        auto* menu = juce::Component::getCurrentlyModalComponent();
-
-        if (menu == nullptr)
-            return;
-
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto at = menu->getLocalPoint (nullptr, source.getScreenPosition());
-        const auto now = juce::Time::getCurrentTime();
-        menu->mouseMove (juce::MouseEvent (source, at, juce::ModifierKeys::currentModifiers, source.getCurrentPressure(),
-                                           0.0f, 0.0f, 0.0f, 0.0f, menu, menu, now, at, now, 0, false));
     }
 
     const char* const presetNotSavedText = "The preset could not be saved: the settings file cannot be written.";
@@ -82,32 +61,15 @@ void QuorvaneEditor::showContextMenu (const juce::MouseEvent& event, const juce:
     const auto position = event.getScreenPosition();
     const juce::Component::SafePointer<QuorvaneEditor> editor (this);
 
-    // A menu takes a release it handles more than a quarter second after it came up as the end
-    // of a press held to choose the item under the mouse (or to close it). On a busy message
-    // thread the release of a quick click is handled that late, and the menu would close as it
-    // opens, choosing its first item. So the menu comes up after the press's own events: asking
-    // the window system for the buttons' state brings in every event it sent before answering
-    // (the release among them, if the button is up), and those are handed out first.
-    juce::MessageManager::callAsync ([editor, built = buildContextMenu (menu), position]() mutable
+    // It still opens at the mouse: where the press was.
+    MenuOpening::showAfterThePress (*this, [editor, built = buildContextMenu (menu), position]() mutable
     {
-        if (editor == nullptr)
-            return;
-
-        juce::ComponentPeer::getCurrentModifiersRealtime();
-        DesktopServices::get().deliverQueuedWindowEvents();
-
-        if (editor == nullptr)
-            return;
-
-        const int modalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
         built.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ position.x, position.y, 0, 0 }),
                              [editor] (int itemId)
                              {
                                  if (editor != nullptr)
                                      editor->menuItemChosen (itemId);
                              });
-
-        lookAtTheMouseNow (modalBefore);
     });
 }
 
