@@ -1,5 +1,9 @@
 #include "framework/editor/PresetComboBox.h"
 
+#include "framework/editor/MenuOpening.h"
+
+#include <utility>
+
 PresetComboBox::PresetComboBox()
     : juce::ComboBox (juce::String())
 {
@@ -59,7 +63,11 @@ juce::PopupMenu PresetComboBox::buildPresetMenu()
 void PresetComboBox::mouseDown (const juce::MouseEvent& event)
 {
     // A left press opens the item list.
+    const bool listWasAsked = isPopupActive();
     juce::ComboBox::mouseDown (event);
+
+    if (! listWasAsked && isPopupActive())
+        listOnItsWay = true;
 
     // Enabled here means the editor is enabled as well.
     if (isEnabled() && event.mods.isRightButtonDown())
@@ -76,4 +84,42 @@ void PresetComboBox::showPresetMenu()
                                          if (box != nullptr && box->onMenuItemChosen != nullptr)
                                              box->onMenuItemChosen (itemId);
                                      });
+}
+
+bool PresetComboBox::keyPressed (const juce::KeyPress& key)
+{
+    if (listOnItsWay)
+    {
+        keysForTheList.add (key);
+        return true;
+    }
+
+    // Return asks for the list.
+    const bool listWasAsked = isPopupActive();
+    const bool used = juce::ComboBox::keyPressed (key);
+
+    if (! listWasAsked && isPopupActive())
+        listOnItsWay = true;
+
+    return used;
+}
+
+// The item list comes up as the editor's menus do, below the box as before; the keys kept on
+// its way follow its first look at the mouse.
+void PresetComboBox::showPopup()
+{
+    MenuOpening::showAfterThePress (*this, [this] { juce::ComboBox::showPopup(); },
+                                    [this] { handKeysToTheList(); });
+}
+
+void PresetComboBox::handKeysToTheList()
+{
+    listOnItsWay = false;
+    const auto keys = std::exchange (keysForTheList, {});
+    const juce::Component::SafePointer<PresetComboBox> box (this);
+
+    // As the window system would: to the list, which is modal now, or to the box if it is not up.
+    for (const auto& key : keys)
+        if (auto* peer = box != nullptr ? box->getPeer() : nullptr)
+            peer->handleKeyPress (key);
 }

@@ -83,6 +83,8 @@ namespace
         virtual void* hostWindow() const = 0;
         virtual int gestureBegins() const = 0;
         virtual int gestureEnds() const = 0;
+        // The host's current program (the preset the plug-in has loaded).
+        virtual int program() = 0;
 
         juce::Rectangle<int> editorArea()
         {
@@ -123,6 +125,12 @@ namespace
             const int settingsX = area.getWidth() - scaled (3, scale) - 2 * scaled (24, scale) - 2 * scaled (1, scale);
             const int x = settingsX - scaled (1, scale) - scaled (24, scale) - scaled (25, scale);
             return area.getPosition() + juce::Point<int> (x + scaled (12, scale), scaled (14, scale));
+        }
+
+        // The middle of the toolbar's preset box at scale 1: after the undo and redo buttons.
+        juce::Point<int> presetBox()
+        {
+            return editorArea().getPosition() + juce::Point<int> (3 + 24 + 1 + 24 + 14 + 180 / 2, 3 + 22 / 2);
         }
 
         // Runs the host until the condition holds; false when it did not within the time.
@@ -307,6 +315,7 @@ namespace
         void* hostWindow() const override           { return editor != nullptr ? editor->getWindowHandle() : nullptr; }
         int gestureBegins() const override          { return begins; }
         int gestureEnds() const override            { return ends; }
+        int program() override                      { return instance->getCurrentProgram(); }
 
         juce::AudioPluginInstance* getInstance()    { return instance.get(); }
 
@@ -443,6 +452,7 @@ namespace
         void* hostWindow() const override                   { return window != nullptr ? window->getWindowHandle() : nullptr; }
         int gestureBegins() const override                  { return count (vst2::audioMasterBeginEdit); }
         int gestureEnds() const override                    { return count (vst2::audioMasterEndEdit); }
+        int program() override                              { return (int) plugin->dispatch (vst2::effGetProgram); }
 
     private:
         int count (int opcode) const
@@ -697,6 +707,67 @@ TEST_P (GestureTest, KeysPressedAsTheMenuComesUpChooseTheItemTheyLeadTo)
     ASSERT_TRUE (host->openMenu (now.getPosition() + juce::Point<int> (now.getWidth() / 4, now.getHeight() / 3)));
     host->chooseMenuItem (8);
     EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 772; }));
+}
+
+TEST_P (GestureTest, KeysPressedAsThePresetBoxsMenusComeUpChooseWhatTheyLeadTo)
+{
+    // A quick keyboard user opens the preset box's list (which opens on the current preset) by a
+    // click, or by Return once the box has the keys, and at once goes down it and takes the preset
+    // there; or right-clicks the box and at once takes the preset menu's first item. The keys go
+    // in while the list or the menu comes up.
+    host->input.giveKeysTo (host->hostWindow());
+    const int windows = host->input.countMappedWindows();
+    ASSERT_EQ (host->program(), 0);
+
+    // button 0: Return opens the list.
+    const auto openThenKeys = [this] (int button, int downs)
+    {
+        if (button == 0)
+        {
+            host->input.pressKey (returnKey);
+        }
+        else
+        {
+            host->input.moveTo (host->presetBox());
+            host->idle (30ms);
+            host->input.press (button);
+            host->input.release (button);
+        }
+
+        for (int i = 0; i < downs; ++i)
+            host->input.pressKey (downKey);
+
+        host->input.pressKey (returnKey);
+    };
+
+    struct Case { int button, downs; };
+
+    for (const auto c : { Case { 1, 3 }, Case { 1, 1 }, Case { 0, 2 }, Case { 1, 2 }, Case { 0, 1 }, Case { 1, 3 } })
+    {
+        const int from = host->program();
+        SCOPED_TRACE (testing::Message() << "from " << from << ", button " << c.button << ", down " << c.downs);
+        openThenKeys (c.button, c.downs);
+
+        EXPECT_TRUE (host->runUntil ([&] { return host->program() == from + c.downs && host->input.countMappedWindows() == windows; }))
+            << "program " << host->program() << ", windows " << host->input.countMappedWindows() << " of " << windows;
+
+        if (HasFailure())
+        {
+            host->input.pressKey (escapeKey);
+            return;
+        }
+
+        host->idle (100ms);
+    }
+
+    // With the preset changed, the menu's first item is "Reset to Original State".
+    const float frequency = host->get (freqIndex[0]);
+    host->set (freqIndex[0], frequency > 0.5f ? 0.3f : 0.7f);
+    host->idle (300ms);
+    openThenKeys (3, 1);
+
+    EXPECT_TRUE (host->runUntil ([&] { return host->get (freqIndex[0]) == frequency && host->input.countMappedWindows() == windows; }))
+        << "frequency " << host->get (freqIndex[0]) << " of " << frequency << ", windows " << host->input.countMappedWindows();
 }
 
 TEST_P (GestureTest, FullScreenByButtonKeyAndMenuComesBackEveryTimeAndLeavesNoWindowBehind)

@@ -245,6 +245,13 @@ namespace testing_support
         return focus == None || focus == PointerRoot ? nullptr : (void*) focus;
     }
 
+    void XTestInput::giveKeysTo (void* handle)
+    {
+        auto* d = static_cast<Display*> (display);
+        XSetInputFocus (d, (Window) handle, RevertToPointerRoot, CurrentTime);
+        XSync (d, False);
+    }
+
     juce::Rectangle<int> XTestInput::windowGeometry (void* handle)
     {
         auto* d = static_cast<Display*> (display);

@@ -55,6 +55,9 @@ namespace testing_support
         juce::Rectangle<int> windowGeometry (void* nativeWindowHandle);
         // The window that has the keyboard's input now (null for none, or the pointer's root).
         void* focusWindow();
+        // Gives the keyboard's input to a window, as a window manager does to the window the user
+        // works in (with none, a window closed earlier may have left the keys going nowhere).
+        void giveKeysTo (void* nativeWindowHandle);
         // Every mapped window on the screen, child windows included (OpenGL surfaces too).
         int countMappedWindows();
         // Where the mapped windows at the top level are on the screen.
