@@ -125,6 +125,8 @@ void AnalyzerCurveProcessor::resetState()
 {
     for (auto& s : smoothers)
         s.x1 = s.y1 = floorDb;
+
+    outputStale = true;
 }
 
 void AnalyzerCurveProcessor::prepareOutput()
@@ -150,6 +152,7 @@ void AnalyzerCurveProcessor::setBallistics (double framesPerSecond, double timeC
 void AnalyzerCurveProcessor::setSmoothingMode (int mode)
 {
     smoothingMode = mode;
+    outputStale = true;
 
     if (mode == erbSmoothing && erbWidthsStale)
         updateErbWindows();
@@ -163,6 +166,7 @@ void AnalyzerCurveProcessor::setTilt (double dbPerOctave, double pivotHz)
     tilt = dbPerOctave;
     pivot = pivotHz;
     weightingOn = dbPerOctave != 0.0;
+    outputStale = true;
 
     if (weightingOn)
         updateWeighting();
@@ -174,6 +178,8 @@ void AnalyzerCurveProcessor::updateWeighting()
 
     for (size_t i = 0; i < grid.size(); ++i)
         weights[i] = tilt * std::log2 (grid[i] / pivot);
+
+    outputStale = true;
 }
 
 void AnalyzerCurveProcessor::updateErbWindows()
@@ -187,6 +193,7 @@ void AnalyzerCurveProcessor::updateErbWindows()
     }
 
     erbWidthsStale = false;
+    outputStale = true;
 }
 
 //==============================================================================
@@ -269,10 +276,13 @@ void AnalyzerCurveProcessor::updateRiseTiming()
 
 void AnalyzerCurveProcessor::updateBallistics()
 {
+    bool moved = false;
+
     for (size_t i = 0; i < smoothers.size(); ++i)
     {
         auto& s = smoothers[i];
         const double x = pointLevel[i];
+        const double before = s.y1;
 
         if (x > s.y1)
         {
@@ -283,14 +293,26 @@ void AnalyzerCurveProcessor::updateBallistics()
         {
             s.processSample (x);
         }
+
+        moved = moved || s.y1 != before;
     }
 
+    outputStale = outputStale || moved;
     ++tickCounter;
 }
 
 void AnalyzerCurveProcessor::computeOutput (std::vector<double>& out)
 {
     const size_t n = smoothers.size();
+
+    // Once the levels have settled (no audio, or silence at the floor) every tick would give
+    // the same curve again, at the price of two powers of ten per point.
+    if (! outputStale && lastOutput.size() == n)
+    {
+        out = lastOutput;
+        return;
+    }
+
     out.resize (n);
 
     for (size_t i = 0; i < n; ++i)
@@ -310,6 +332,9 @@ void AnalyzerCurveProcessor::computeOutput (std::vector<double>& out)
     if (weightingOn)
         for (size_t i = 0; i < n; ++i)
             out[i] = out[i] <= floorDb ? floorDb : out[i] + weights[i];
+
+    lastOutput = out;
+    outputStale = false;
 }
 
 void AnalyzerCurveProcessor::smoothAcrossFrequency (std::vector<double>& power)

@@ -120,4 +120,6 @@ private:
     OnePoleCoefficients rise;
     bool outputPrepared = false;
     std::vector<double> smoothed;             // scratch of the smoothing passes
+    std::vector<double> lastOutput;           // what computeOutput gave last
+    bool outputStale = true;                  // lastOutput no longer matches the states and settings
 };

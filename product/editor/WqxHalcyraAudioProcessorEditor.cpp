@@ -587,9 +587,7 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     if (alive == nullptr)
         return;
 
-    plot.setFastAnimations (readSetting ("animations", "fast"), false);
-    plot.setHighContrast (readSetting ("highcontrast", "active"), false);
-
+    readDisplaySettings();
     takeReplies();
 
     display.setNyquist ((float) productProcessor.getPreparedSampleRate() * 0.5f);
@@ -673,6 +671,30 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
 
     if (alive != nullptr)
         QuorvaneEditor::frameTick();
+}
+
+void WqxHalcyraAudioProcessorEditor::readDisplaySettings()
+{
+    // Each look at the settings file asks the file system whether it changed: both values come
+    // from one look.
+    bool fast = false, highContrast = false;
+
+    {
+        const juce::ScopedLock sl (configLock);
+        paramController->reloadConfigIfChanged();
+
+        if (configXml != nullptr)
+        {
+            juce::String value;
+            fast = readConfigValue (*configXml, "animations", "fast", value) && value.getIntValue() != 0;
+            value.clear();
+            highContrast = readConfigValue (*configXml, "highcontrast", "active", value) && value.getIntValue() != 0;
+        }
+    }
+
+    auto& plot = display.getPlot();
+    plot.setFastAnimations (fast, false);
+    plot.setHighContrast (highContrast, false);
 }
 
 void WqxHalcyraAudioProcessorEditor::takeReplies()

@@ -169,6 +169,7 @@ private:
     void writeChoice (ComboSlider& combo, int parameterIndex);
 
     // The steps of one frame.
+    void readDisplaySettings();
     void takeReplies();
     void updateReadouts();
     void applyParameterMarks();

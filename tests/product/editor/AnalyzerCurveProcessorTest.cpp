@@ -375,3 +375,64 @@ TEST (AnalyzerCurveProcessor, SmoothingIsTheWindowedMeanBelowThenAbove)
         EXPECT_EQ (out, curve.getPointLevel());
     }
 }
+
+//==============================================================================
+// Once the levels rest, the output is not worked out again each tick: every change that moves
+// it (a new frame, the tilt, the smoothing, a new grid) must still reach it. Each case drives a
+// resting curve and a fresh one alike; the fresh one has never given an output before.
+TEST (AnalyzerCurveProcessor, ARestingCurveStillFollowsEveryChange)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (Curve&);
+    };
+
+    const Case cases[] {
+        { "new frame", [] (Curve& c) { c.processFrame (flatFrame (-10.0)); c.updateBallistics(); } },
+        { "tilt", [] (Curve& c) { c.setTilt (4.5, 1000.0); } },
+        { "pivot", [] (Curve& c) { c.setTilt (-3.0, 500.0); } },
+        { "twelfth octave", [] (Curve& c) { c.setSmoothingMode (Curve::twelfthOctaveSmoothing); } },
+        { "raw", [] (Curve& c) { c.setSmoothingMode (Curve::rawSmoothing); } },
+        { "new grid", [] (Curve& c) { c.buildFrequencyGrid (4.0, 26460.0, 5.0); } },
+    };
+
+    const auto drive = [] (Curve& c, int ticks)
+    {
+        c.setTilt (-3.0, 1000.0);
+        c.processFrame (flatFrame (-40.0, 7.0));
+
+        for (int i = 0; i < ticks; ++i)
+            c.updateBallistics();
+    };
+
+    for (const auto& k : cases)
+    {
+        // Long enough that the states no longer move: outputs in between are taken each tick.
+        auto resting = displayCurve (Curve::erbSmoothing);
+        drive (resting, 1);
+        std::vector<double> out, previous;
+
+        for (int i = 0; i < 3000; ++i)
+        {
+            resting.updateBallistics();
+            previous = out;
+            resting.computeOutput (out);
+        }
+
+        ASSERT_EQ (out, previous) << "the levels still move";
+
+        auto fresh = displayCurve (Curve::erbSmoothing);
+        drive (fresh, 3001);
+
+        k.change (resting);
+        k.change (fresh);
+        resting.updateBallistics();
+        fresh.updateBallistics();
+
+        std::vector<double> expected;
+        fresh.computeOutput (expected);
+        resting.computeOutput (out);
+        EXPECT_EQ (out, expected) << k.name;
+    }
+}
