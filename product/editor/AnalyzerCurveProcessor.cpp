@@ -126,7 +126,7 @@ void AnalyzerCurveProcessor::resetState()
     for (auto& s : smoothers)
         s.x1 = s.y1 = floorDb;
 
-    outputStale = true;
+    outputStale = restingStale = true;
 }
 
 void AnalyzerCurveProcessor::prepareOutput()
@@ -152,7 +152,7 @@ void AnalyzerCurveProcessor::setBallistics (double framesPerSecond, double timeC
 void AnalyzerCurveProcessor::setSmoothingMode (int mode)
 {
     smoothingMode = mode;
-    outputStale = true;
+    outputStale = restingStale = true;
 
     if (mode == erbSmoothing && erbWidthsStale)
         updateErbWindows();
@@ -166,7 +166,7 @@ void AnalyzerCurveProcessor::setTilt (double dbPerOctave, double pivotHz)
     tilt = dbPerOctave;
     pivot = pivotHz;
     weightingOn = dbPerOctave != 0.0;
-    outputStale = true;
+    outputStale = restingStale = true;
 
     if (weightingOn)
         updateWeighting();
@@ -179,7 +179,7 @@ void AnalyzerCurveProcessor::updateWeighting()
     for (size_t i = 0; i < grid.size(); ++i)
         weights[i] = tilt * std::log2 (grid[i] / pivot);
 
-    outputStale = true;
+    outputStale = restingStale = true;
 }
 
 void AnalyzerCurveProcessor::updateErbWindows()
@@ -193,7 +193,7 @@ void AnalyzerCurveProcessor::updateErbWindows()
     }
 
     erbWidthsStale = false;
-    outputStale = true;
+    outputStale = restingStale = true;
 }
 
 //==============================================================================
@@ -209,7 +209,11 @@ void AnalyzerCurveProcessor::processFrame (const SpectrumFrame& frame)
         mapBinsToGrid (frame.data(), numBins);
 
     for (size_t i = 0; i < pointPower.size(); ++i)
-        pointLevel[i] = powerToDb (pointPower[i]);
+    {
+        const double level = powerToDb (pointPower[i]);
+        restingStale = restingStale || level != pointLevel[i];
+        pointLevel[i] = level;
+    }
 
     updateRiseTiming();
 }
@@ -318,6 +322,28 @@ void AnalyzerCurveProcessor::computeOutput (std::vector<double>& out)
     for (size_t i = 0; i < n; ++i)
         out[i] = smoothers[i].y1;
 
+    finishOutput (out);
+    lastOutput = out;
+    outputStale = false;
+}
+
+const std::vector<double>& AnalyzerCurveProcessor::getRestingOutput()
+{
+    if (restingStale || restingOutput.size() != smoothers.size())
+    {
+        restingOutput.assign (pointLevel.begin(), pointLevel.begin() + (std::ptrdiff_t) std::min (pointLevel.size(), smoothers.size()));
+        restingOutput.resize (smoothers.size(), floorDb);
+        finishOutput (restingOutput);
+        restingStale = false;
+    }
+
+    return restingOutput;
+}
+
+void AnalyzerCurveProcessor::finishOutput (std::vector<double>& out)
+{
+    const size_t n = out.size();
+
     if (smoothingMode == twelfthOctaveSmoothing || smoothingMode == erbSmoothing)
     {
         for (auto& v : out)
@@ -332,9 +358,6 @@ void AnalyzerCurveProcessor::computeOutput (std::vector<double>& out)
     if (weightingOn)
         for (size_t i = 0; i < n; ++i)
             out[i] = out[i] <= floorDb ? floorDb : out[i] + weights[i];
-
-    lastOutput = out;
-    outputStale = false;
 }
 
 void AnalyzerCurveProcessor::smoothAcrossFrequency (std::vector<double>& power)

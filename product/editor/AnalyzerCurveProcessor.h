@@ -75,6 +75,9 @@ public:
 
     // One level (dB) per grid point.
     void computeOutput (std::vector<double>& out);
+    // Where the output comes to rest when no new frame arrives: every point at the last frame's
+    // level, smoothed and weighted as the output is.
+    const std::vector<double>& getRestingOutput();
 
     //==============================================================================
     const std::vector<double>& getGrid() const noexcept         { return grid; }
@@ -94,6 +97,8 @@ private:
     void mapBinsToGrid (const double* binFrequencies, int numBins);
     void updateRiseTiming();
     void smoothAcrossFrequency (std::vector<double>& power);
+    // The smoothing across frequency and the weighting, on levels in dB.
+    void finishOutput (std::vector<double>& out);
     void updateErbWindows();
     void updateWeighting();
     void resetState();
@@ -122,4 +127,6 @@ private:
     std::vector<double> smoothed;             // scratch of the smoothing passes
     std::vector<double> lastOutput;           // what computeOutput gave last
     bool outputStale = true;                  // lastOutput no longer matches the states and settings
+    std::vector<double> restingOutput;
+    bool restingStale = true;                 // restingOutput no longer matches the levels and settings
 };

@@ -962,33 +962,41 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     const bool external = parameter (P::sidechain).getIntValue() == 1;
     const size_t size = inputCurves.getGrid().size();
 
-    const auto advance = [] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels)
+    const auto advance = [] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels, std::vector<double>& resting)
     {
         curveProcessor.updateBallistics();
         curveProcessor.computeOutput (levels);
+        resting = curveProcessor.getRestingOutput();
+    };
+
+    const auto clear = [size] (std::vector<double>& levels, std::vector<double>& resting)
+    {
+        clearToGrid (levels, size);
+        resting = levels;
     };
 
     if (! in && ! out)
     {
-        clearToGrid (inputLevels, size);
-        clearToGrid (inLevels, size);
+        clear (inputLevels, restingLevels);
+        clear (inLevels, restingInLevels);
     }
     else if (external)
     {
         if (in)
-            advance (sidechainCurves, inLevels);
+            advance (sidechainCurves, inLevels, restingInLevels);
         else
-            clearToGrid (inLevels, size);
+            clear (inLevels, restingInLevels);
 
         if (out)
-            advance (inputCurves, inputLevels);
+            advance (inputCurves, inputLevels, restingLevels);
         else
-            clearToGrid (inputLevels, size);
+            clear (inputLevels, restingLevels);
     }
     else
     {
-        advance (inputCurves, inputLevels);
+        advance (inputCurves, inputLevels, restingLevels);
         inLevels = inputLevels;
+        restingInLevels = restingLevels;
     }
 }
 
@@ -1016,6 +1024,12 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
         return;
     }
 
+    // Without new spectra (a host that stops calling the plug-in) the levels glide toward the
+    // last ones for many seconds by ever smaller steps. Once no level, as drawn, is a pixel or
+    // more from where it comes to rest, those resting levels go over, and that frame is the
+    // last: the picture ends exact instead of creeping on by fractions of a pixel.
+    bool toRest = false;
+
     if (! stateChanged)
     {
         if (dataPending)
@@ -1023,47 +1037,95 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
             if (ticksSinceShown < ticksPerDataFrame)
                 return;
         }
-        else if (ticksSinceShown < ticksPerFallingFrame || ! levelsMovedSinceShown())
+        else if (ticksSinceShown < ticksPerFallingFrame)
+        {
+            return;
+        }
+        else if (nearRest (solo))
+        {
+            if (! levelsDiffer (shownLevels, restingLevels, packingStepDb()) && ! levelsDiffer (shownInLevels, restingInLevels, packingStepDb()))
+                return;
+
+            toRest = true;
+        }
+        else if (! levelsMovedSinceShown())
         {
             return;
         }
     }
 
     dataPending = false;
-    display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr), (float) meanPowerDb (inputLevels, &mainResponseDb));
+    const auto& levels = toRest ? restingLevels : inputLevels;
+    const auto& levelsIn = toRest ? restingInLevels : inLevels;
+    display.setSpectrumAverage ((float) meanPowerDb (levels, nullptr), (float) meanPowerDb (levels, &mainResponseDb));
     const auto& grid = inputCurves.getGrid();
-    display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),
-                      bandResponseDb.data(), inLevels.data(), solo);
+    display.setCurves (grid.data(), mainResponseDb.data(), levels.data(), (int) grid.size(),
+                      bandResponseDb.data(), levelsIn.data(), solo);
 
     shownSolo = solo;
-    shownLevels = inputLevels;
-    shownInLevels = inLevels;
+    shownLevels = levels;
+    shownInLevels = levelsIn;
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;
 }
 
-bool WqxHalcyraAudioProcessorEditor::levelsMovedSinceShown() const
+double WqxHalcyraAudioProcessorEditor::levelPerPixel() const
+{
+    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
+    return span > 0.0 ? span / std::max (1, display.getHeight()) : 0.0;
+}
+
+double WqxHalcyraAudioProcessorEditor::packingStepDb() const
 {
     // The display keeps a column's row to a 512th of a pixel: a smaller move changes no pixel.
-    // Without new spectra (a host that stops calling the plug-in), the levels approach their
-    // last values for many seconds by ever smaller steps.
-    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
-    const double step = span > 0.0 ? span / std::max (1, display.getHeight()) / 512.0 : 0.0;
+    return levelPerPixel() / 512.0;
+}
 
-    const auto moved = [step] (const std::vector<double>& a, const std::vector<double>& b)
-    {
-        if (a.size() != b.size())
+bool WqxHalcyraAudioProcessorEditor::levelsDiffer (const std::vector<double>& a, const std::vector<double>& b, double step)
+{
+    if (a.size() != b.size())
+        return true;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! (std::abs (a[i] - b[i]) < step))
             return true;
 
-        for (size_t i = 0; i < a.size(); ++i)
-            if (! (std::abs (a[i] - b[i]) < step))
-                return true;
+    return false;
+}
 
-        return false;
+bool WqxHalcyraAudioProcessorEditor::levelsMovedSinceShown() const
+{
+    return levelsDiffer (shownLevels, inputLevels, packingStepDb()) || levelsDiffer (shownInLevels, inLevels, packingStepDb());
+}
+
+bool WqxHalcyraAudioProcessorEditor::nearRest (bool solo) const
+{
+    // Below the spectra's floor nothing is drawn: a level there is as good as any other there.
+    const double floor = display.getSpectrumFloor();
+    const double left = restDistancePixels * levelPerPixel();
+
+    const auto near = [floor, left] (const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>* added,
+                                     const std::vector<double>* added2)
+    {
+        if (a.size() != b.size())
+            return false;
+
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            double offset = added != nullptr && i < added->size() ? (*added)[i] : 0.0;
+            offset += added2 != nullptr && i < added2->size() ? (*added2)[i] : 0.0;
+
+            if (! (std::abs (std::max (a[i] + offset, floor) - std::max (b[i] + offset, floor)) < left))
+                return false;
+        }
+
+        return true;
     };
 
-    return moved (shownLevels, inputLevels) || moved (shownInLevels, inLevels);
+    // The output spectrum is drawn with the filter's curve added (and the band's while solo).
+    return near (inLevels, restingInLevels, nullptr, nullptr)
+        && near (inputLevels, restingLevels, &mainResponseDb, solo ? &bandResponseDb : nullptr);
 }
 
 bool WqxHalcyraAudioProcessorEditor::spectraBelowView (bool solo) const

@@ -278,6 +278,15 @@ private:
     bool spectraBelowView (bool solo) const;
     // True when a level moved by at least the display's finest step since it was last shown.
     bool levelsMovedSinceShown() const;
+    // Levels in dB per pixel of the display's height, and per step of its data image.
+    double levelPerPixel() const;
+    double packingStepDb() const;
+    static bool levelsDiffer (const std::vector<double>& a, const std::vector<double>& b, double step);
+    // True when no level, as drawn, is more than restDistancePixels from where it comes to rest.
+    bool nearRest (bool solo) const;
+    // Where the levels come to rest without new spectra.
+    std::vector<double> restingLevels, restingInLevels;
+    static constexpr double restDistancePixels = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

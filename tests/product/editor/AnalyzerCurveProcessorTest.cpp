@@ -422,6 +422,13 @@ TEST (AnalyzerCurveProcessor, ARestingCurveStillFollowsEveryChange)
 
         ASSERT_EQ (out, previous) << "the levels still move";
 
+        // Come to rest, the output is the resting output worked out from the last frame.
+        const auto& rest = resting.getRestingOutput();
+        ASSERT_EQ (rest.size(), out.size());
+
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR (rest[i], out[i], 1e-9) << i;
+
         auto fresh = displayCurve (Curve::erbSmoothing);
         drive (fresh, 3001);
 
@@ -434,5 +441,6 @@ TEST (AnalyzerCurveProcessor, ARestingCurveStillFollowsEveryChange)
         fresh.computeOutput (expected);
         resting.computeOutput (out);
         EXPECT_EQ (out, expected) << k.name;
+        EXPECT_EQ (resting.getRestingOutput(), fresh.getRestingOutput()) << k.name;
     }
 }
