@@ -659,14 +659,24 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         responsesPending = true;
     }
 
-    if (! displayFrozen)
-        showCurves (newData);
+    const int grabbed = handleArea.findGrabbedHandle();
+    plot.setHandlesFollowFrames (grabbed < 0);
+
+    {
+        // A frame draws under the plot's lock: the curves and the handles that go over together
+        // here reach the same frame.
+        const juce::ScopedLock sl (plot.getPlotLock());
+        const bool curvesWent = ! displayFrozen && showCurves (newData, grabbed >= 0);
+
+        if (grabbed >= 0)
+            showDraggedHandle (grabbed, curvesWent);
+    }
 
     updateLevelRing();
     requestNextData();
 
     // Handles moved by this tick or by the mouse since the last frame request reach the frames.
-    if (plot.publishHandles())
+    if (grabbed < 0 && plot.publishHandles())
         repaintPlot();
 
     if (alive != nullptr)
@@ -1000,7 +1010,27 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
+void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool curvesWent)
+{
+    // A handle dragged to another frequency moves its band's curve, which comes back from the
+    // processor a tick or two later: the handle goes to the frames with it, not ahead of it.
+    // Should none come, it goes alone after a few ticks. Its gain alone changes no curve until
+    // audio acts on it, so a move up or down goes at once.
+    auto& plot = display.getPlot();
+    const auto drawn = plot.getDrawnHandles();
+    const auto* handle = handleArea.getHandle (grabbed);
+    const bool moved = handle != nullptr && grabbed < drawn.count && drawn.items[(size_t) grabbed].x != handle->x;
+
+    if (moved && ! curvesWent && ++ticksHandleHeld < maxTicksHandleHeld)
+        return;
+
+    ticksHandleHeld = 0;
+
+    if (plot.publishHandles())
+        repaintPlot();
+}
+
+bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
 {
     // The display draws a frame for every hand-over, and a frame costs far more than a tick.
     // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
@@ -1021,7 +1051,7 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     if (! stateChanged && ! responsesPending && belowView && shownBelowView)
     {
         dataPending = false;
-        return;
+        return false;
     }
 
     // Without new spectra (a host that stops calling the plug-in) the levels glide toward the
@@ -1032,25 +1062,26 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
 
     if (! stateChanged)
     {
+        // While a handle is dragged its curves go over as they come, with the handle.
         if (dataPending)
         {
-            if (ticksSinceShown < ticksPerDataFrame)
-                return;
+            if (ticksSinceShown < ticksPerDataFrame && ! (promptly && responsesPending))
+                return false;
         }
         else if (ticksSinceShown < ticksPerFallingFrame)
         {
-            return;
+            return false;
         }
         else if (nearRest (solo))
         {
             if (! levelsDiffer (shownLevels, restingLevels, packingStepDb()) && ! levelsDiffer (shownInLevels, restingInLevels, packingStepDb()))
-                return;
+                return false;
 
             toRest = true;
         }
         else if (! levelsMovedSinceShown())
         {
-            return;
+            return false;
         }
     }
 
@@ -1068,6 +1099,7 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;
+    return true;
 }
 
 double WqxHalcyraAudioProcessorEditor::levelPerPixel() const

@@ -179,7 +179,12 @@ private:
     void updateLevels();
     // True when the responses were computed anew.
     bool updateResponses();
-    void showCurves (bool newData);
+    // True when the curves went to the display; promptly: new band curves go at once.
+    bool showCurves (bool newData, bool promptly);
+    // The grabbed handle's drawn copy follows its curves.
+    void showDraggedHandle (int grabbed, bool curvesWent);
+    int ticksHandleHeld = 0;
+    static constexpr int maxTicksHandleHeld = 5;
     void updateLevelRing();
     void requestNextData();
     void refreshHandleActivity();

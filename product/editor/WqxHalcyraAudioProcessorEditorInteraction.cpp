@@ -212,7 +212,11 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     if (display.getPlot().isMouseHeld() && ! rightOrMiddle)
     {
         display.getPlot().setMousePosition (display.getPlot().getLocalPoint (this, pos));
-        repaintPlot();
+
+        // A dragged handle reaches the frames with its curves, in the tick.
+        if (handleArea.findGrabbedHandle() < 0)
+            repaintPlot();
+
         setMouseCursor (dragArea.contains (pos.toFloat()) ? juce::MouseCursor::NoCursor : juce::MouseCursor::NormalCursor);
     }
     else
@@ -229,6 +233,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 void WqxHalcyraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
     display.getPlot().setMouseHeld (false);
+    display.getPlot().setHandlesFollowFrames (true);
     resizing = false;
     repaintPlot();
     displayFrozen = false;
