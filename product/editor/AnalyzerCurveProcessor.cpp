@@ -288,6 +288,10 @@ void AnalyzerCurveProcessor::updateBallistics()
         const double x = pointLevel[i];
         const double before = s.y1;
 
+        // At rest a step would only stir the last bit of the state.
+        if (x == before && x == s.x1)
+            continue;
+
         if (x > s.y1)
         {
             double y;
@@ -338,6 +342,20 @@ const std::vector<double>& AnalyzerCurveProcessor::getRestingOutput()
     }
 
     return restingOutput;
+}
+
+void AnalyzerCurveProcessor::settleAtRest()
+{
+    for (size_t i = 0; i < smoothers.size() && i < pointLevel.size(); ++i)
+    {
+        auto& s = smoothers[i];
+
+        if (s.y1 != pointLevel[i] || s.x1 != pointLevel[i])
+        {
+            s.x1 = s.y1 = pointLevel[i];
+            outputStale = true;
+        }
+    }
 }
 
 void AnalyzerCurveProcessor::finishOutput (std::vector<double>& out)

@@ -78,6 +78,9 @@ public:
     // Where the output comes to rest when no new frame arrives: every point at the last frame's
     // level, smoothed and weighted as the output is.
     const std::vector<double>& getRestingOutput();
+    // Puts every point where it comes to rest at once (the last frame's level), so that ticks
+    // without new frames leave the output as it is.
+    void settleAtRest();
 
     //==============================================================================
     const std::vector<double>& getGrid() const noexcept         { return grid; }

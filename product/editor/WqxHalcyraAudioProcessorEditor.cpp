@@ -972,8 +972,11 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     const bool external = parameter (P::sidechain).getIntValue() == 1;
     const size_t size = inputCurves.getGrid().size();
 
-    const auto advance = [] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels, std::vector<double>& resting)
+    inputCurvesShown = sidechainCurvesShown = false;
+
+    const auto advance = [this] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels, std::vector<double>& resting)
     {
+        (&curveProcessor == &inputCurves ? inputCurvesShown : sidechainCurvesShown) = true;
         curveProcessor.updateBallistics();
         curveProcessor.computeOutput (levels);
         resting = curveProcessor.getRestingOutput();
@@ -1092,6 +1095,17 @@ bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
     const auto& grid = inputCurves.getGrid();
     display.setCurves (grid.data(), mainResponseDb.data(), levels.data(), (int) grid.size(),
                       bandResponseDb.data(), levelsIn.data(), solo);
+
+    // What is shown now is where the curves rest: they go there at once, so the ticks after
+    // this frame find nothing moving.
+    if (toRest)
+    {
+        if (inputCurvesShown)
+            inputCurves.settleAtRest();
+
+        if (sidechainCurvesShown)
+            sidechainCurves.settleAtRest();
+    }
 
     shownSolo = solo;
     shownLevels = levels;

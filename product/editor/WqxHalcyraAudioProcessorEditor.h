@@ -291,6 +291,7 @@ private:
     bool nearRest (bool solo) const;
     // Where the levels come to rest without new spectra.
     std::vector<double> restingLevels, restingInLevels;
+    bool inputCurvesShown = false, sidechainCurvesShown = false;    // advanced by the last tick
     static constexpr double restDistancePixels = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)

@@ -444,3 +444,35 @@ TEST (AnalyzerCurveProcessor, ARestingCurveStillFollowsEveryChange)
         EXPECT_EQ (resting.getRestingOutput(), fresh.getRestingOutput()) << k.name;
     }
 }
+
+// Put at rest, a curve gives its resting output and keeps it while no frame comes; the next
+// frame moves it again from there.
+TEST (AnalyzerCurveProcessor, ACurvePutAtRestStaysThereUntilTheNextFrame)
+{
+    auto curve = displayCurve (Curve::twelfthOctaveSmoothing);
+    curve.processFrame (flatFrame (-20.0, 7.0));
+
+    for (int i = 0; i < 10; ++i)
+        curve.updateBallistics();
+
+    curve.processFrame (flatFrame (-60.0, 7.0));
+    curve.updateBallistics();
+    std::vector<double> out;
+    curve.computeOutput (out);
+    const auto rest = curve.getRestingOutput();
+    ASSERT_NE (out, rest);
+
+    curve.settleAtRest();
+
+    for (int i = 0; i < 100; ++i)
+    {
+        curve.updateBallistics();
+        curve.computeOutput (out);
+        ASSERT_EQ (out, rest) << i;
+    }
+
+    curve.processFrame (flatFrame (-10.0, 7.0));
+    curve.updateBallistics();
+    curve.computeOutput (out);
+    EXPECT_NE (out, rest);
+}
