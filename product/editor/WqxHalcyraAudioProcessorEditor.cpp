@@ -665,11 +665,14 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     {
         // A frame draws under the plot's lock: the curves and the handles that go over together
         // here reach the same frame.
+        // The band's curve may come again unchanged (the processor sends its curves when it may
+        // have changed them): only a changed one is the dragged handle's.
         const juce::ScopedLock sl (plot.getPlotLock());
+        const bool newBandCurve = responsesPending && bandResponseDb != shownBandResponseDb;
         const bool curvesWent = ! displayFrozen && showCurves (newData, grabbed >= 0);
 
         if (grabbed >= 0)
-            showDraggedHandle (grabbed, curvesWent);
+            showDraggedHandle (grabbed, curvesWent && newBandCurve);
     }
 
     updateLevelRing();
@@ -1013,7 +1016,7 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool curvesWent)
+void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool responsesWent)
 {
     // A handle dragged to another frequency moves its band's curve, which comes back from the
     // processor a tick or two later: the handle goes to the frames with it, not ahead of it.
@@ -1024,7 +1027,7 @@ void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool curves
     const auto* handle = handleArea.getHandle (grabbed);
     const bool moved = handle != nullptr && grabbed < drawn.count && drawn.items[(size_t) grabbed].x != handle->x;
 
-    if (moved && ! curvesWent && ++ticksHandleHeld < maxTicksHandleHeld)
+    if (moved && ! responsesWent && ++ticksHandleHeld < maxTicksHandleHeld)
         return;
 
     ticksHandleHeld = 0;
@@ -1110,6 +1113,7 @@ bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
     shownSolo = solo;
     shownLevels = levels;
     shownInLevels = levelsIn;
+    shownBandResponseDb = bandResponseDb;
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;

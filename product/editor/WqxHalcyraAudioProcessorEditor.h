@@ -181,8 +181,9 @@ private:
     bool updateResponses();
     // True when the curves went to the display; promptly: new band curves go at once.
     bool showCurves (bool newData, bool promptly);
-    // The grabbed handle's drawn copy follows its curves.
-    void showDraggedHandle (int grabbed, bool curvesWent);
+    // The grabbed handle's drawn copy follows its band's curve (responsesWent: a new one just
+    // went to the display).
+    void showDraggedHandle (int grabbed, bool responsesWent);
     int ticksHandleHeld = 0;
     static constexpr int maxTicksHandleHeld = 5;
     void updateLevelRing();
@@ -269,7 +270,7 @@ private:
     SpectrumFrame frame;
 
     // What the display was last given.
-    std::vector<double> shownLevels, shownInLevels;
+    std::vector<double> shownLevels, shownInLevels, shownBandResponseDb;
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;
