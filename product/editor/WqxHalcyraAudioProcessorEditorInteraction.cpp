@@ -177,6 +177,11 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
                                          juce::jmax (0, getHeight() - scaled (mouseHeldStrip)));
     plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
+
+    // The press shows at once; from here a grabbed handle's moves go to the frames with its
+    // curve (the tick), also those the mouse makes before the next tick.
+    plot.publishHandles();
+    plot.setHandlesFollowFrames (handleArea.findGrabbedHandle() < 0);
     repaintPlot();
 
     displayFrozen = ! readSetting ("plot", "freeze") && ! right && handle < 0;
