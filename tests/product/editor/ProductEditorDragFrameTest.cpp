@@ -17,6 +17,15 @@
 using namespace std::chrono_literals;
 using product_editor_test::ProductEditor;
 
+#if defined (__SANITIZE_THREAD__)
+// Mesa's OpenGL driver and the X libraries are not instrumented and synchronise their own
+// threads in ways ThreadSanitizer cannot follow; only this program's own accesses are checked.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+
 namespace
 {
     testing_support::PrivateXServer* xServer = nullptr;
