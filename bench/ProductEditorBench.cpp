@@ -17,6 +17,9 @@
 // over the 2 s after that.
 // EditorFrame/<scale>: one tick that takes a new spectrum, and the OpenGL frame it asks for,
 // until the GPU has finished it. Wall time.
+// IdleWindow: what the framework alone costs with nothing to do, for comparison with the stopped
+// editor: a window of the editor's default size holding a tooltip window (as every editor does)
+// and nothing else; idle_cpu_per_s over 4 s.
 
 #include "product/dsp/WqxHalcyraAudioProcessor.h"
 #include "product/editor/WqxHalcyraAudioProcessorEditor.h"
@@ -270,11 +273,31 @@ namespace
         editor.getDisplay().getPlot().setFrameObserver (nullptr);
     }
 
+    void idleWindow (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            juce::Component content;
+            content.setSize (772, 554);
+            juce::TooltipWindow tooltips (&content);
+            testing_support::DesktopWindow window (content, content.getWidth(), content.getHeight());
+            runMessagesFor (std::chrono::milliseconds (1000));
+
+            const double cpuBefore = bench_support::processCpuSeconds();
+            const auto wallBefore = Clock::now();
+            runMessagesFor (std::chrono::milliseconds (4000));
+            const double wall = std::chrono::duration<double> (Clock::now() - wallBefore).count();
+            state.counters["idle_cpu_per_s"] = (bench_support::processCpuSeconds() - cpuBefore) / wall;
+        }
+    }
+
     void registerAll()
     {
         benchmark::RegisterBenchmark ("EditorSession", editorSession)->ArgNames ({ "preset", "scale" })
             ->Args ({ 0, 100 })->Args ({ 1, 100 })->Args ({ 0, 150 })->Args ({ 1, 150 })
             ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+        benchmark::RegisterBenchmark ("IdleWindow", idleWindow)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
         for (const float scale : { 1.0f, 1.5f })
         {

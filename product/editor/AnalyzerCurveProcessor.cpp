@@ -125,6 +125,8 @@ void AnalyzerCurveProcessor::resetState()
 {
     for (auto& s : smoothers)
         s.x1 = s.y1 = floorDb;
+
+    outputStale = restingStale = true;
 }
 
 void AnalyzerCurveProcessor::prepareOutput()
@@ -150,6 +152,7 @@ void AnalyzerCurveProcessor::setBallistics (double framesPerSecond, double timeC
 void AnalyzerCurveProcessor::setSmoothingMode (int mode)
 {
     smoothingMode = mode;
+    outputStale = restingStale = true;
 
     if (mode == erbSmoothing && erbWidthsStale)
         updateErbWindows();
@@ -163,6 +166,7 @@ void AnalyzerCurveProcessor::setTilt (double dbPerOctave, double pivotHz)
     tilt = dbPerOctave;
     pivot = pivotHz;
     weightingOn = dbPerOctave != 0.0;
+    outputStale = restingStale = true;
 
     if (weightingOn)
         updateWeighting();
@@ -174,6 +178,8 @@ void AnalyzerCurveProcessor::updateWeighting()
 
     for (size_t i = 0; i < grid.size(); ++i)
         weights[i] = tilt * std::log2 (grid[i] / pivot);
+
+    outputStale = restingStale = true;
 }
 
 void AnalyzerCurveProcessor::updateErbWindows()
@@ -187,6 +193,7 @@ void AnalyzerCurveProcessor::updateErbWindows()
     }
 
     erbWidthsStale = false;
+    outputStale = restingStale = true;
 }
 
 //==============================================================================
@@ -202,7 +209,11 @@ void AnalyzerCurveProcessor::processFrame (const SpectrumFrame& frame)
         mapBinsToGrid (frame.data(), numBins);
 
     for (size_t i = 0; i < pointPower.size(); ++i)
-        pointLevel[i] = powerToDb (pointPower[i]);
+    {
+        const double level = powerToDb (pointPower[i]);
+        restingStale = restingStale || level != pointLevel[i];
+        pointLevel[i] = level;
+    }
 
     updateRiseTiming();
 }
@@ -269,10 +280,17 @@ void AnalyzerCurveProcessor::updateRiseTiming()
 
 void AnalyzerCurveProcessor::updateBallistics()
 {
+    bool moved = false;
+
     for (size_t i = 0; i < smoothers.size(); ++i)
     {
         auto& s = smoothers[i];
         const double x = pointLevel[i];
+        const double before = s.y1;
+
+        // At rest a step would only stir the last bit of the state.
+        if (x == before && x == s.x1)
+            continue;
 
         if (x > s.y1)
         {
@@ -283,18 +301,66 @@ void AnalyzerCurveProcessor::updateBallistics()
         {
             s.processSample (x);
         }
+
+        moved = moved || s.y1 != before;
     }
 
+    outputStale = outputStale || moved;
     ++tickCounter;
 }
 
 void AnalyzerCurveProcessor::computeOutput (std::vector<double>& out)
 {
     const size_t n = smoothers.size();
+
+    // Once the levels have settled (no audio, or silence at the floor) every tick would give
+    // the same curve again, at the price of two powers of ten per point.
+    if (! outputStale && lastOutput.size() == n)
+    {
+        out = lastOutput;
+        return;
+    }
+
     out.resize (n);
 
     for (size_t i = 0; i < n; ++i)
         out[i] = smoothers[i].y1;
+
+    finishOutput (out);
+    lastOutput = out;
+    outputStale = false;
+}
+
+const std::vector<double>& AnalyzerCurveProcessor::getRestingOutput()
+{
+    if (restingStale || restingOutput.size() != smoothers.size())
+    {
+        restingOutput.assign (pointLevel.begin(), pointLevel.begin() + (std::ptrdiff_t) std::min (pointLevel.size(), smoothers.size()));
+        restingOutput.resize (smoothers.size(), floorDb);
+        finishOutput (restingOutput);
+        restingStale = false;
+    }
+
+    return restingOutput;
+}
+
+void AnalyzerCurveProcessor::settleAtRest()
+{
+    for (size_t i = 0; i < smoothers.size() && i < pointLevel.size(); ++i)
+    {
+        auto& s = smoothers[i];
+
+        if (s.y1 != pointLevel[i] || s.x1 != pointLevel[i])
+        {
+            s.x1 = s.y1 = pointLevel[i];
+            outputStale = true;
+        }
+    }
+}
+
+void AnalyzerCurveProcessor::finishOutput (std::vector<double>& out)
+{
+    const size_t n = out.size();
 
     if (smoothingMode == twelfthOctaveSmoothing || smoothingMode == erbSmoothing)
     {

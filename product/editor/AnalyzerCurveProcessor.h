@@ -75,6 +75,12 @@ public:
 
     // One level (dB) per grid point.
     void computeOutput (std::vector<double>& out);
+    // Where the output comes to rest when no new frame arrives: every point at the last frame's
+    // level, smoothed and weighted as the output is.
+    const std::vector<double>& getRestingOutput();
+    // Puts every point where it comes to rest at once (the last frame's level), so that ticks
+    // without new frames leave the output as it is.
+    void settleAtRest();
 
     //==============================================================================
     const std::vector<double>& getGrid() const noexcept         { return grid; }
@@ -94,6 +100,8 @@ private:
     void mapBinsToGrid (const double* binFrequencies, int numBins);
     void updateRiseTiming();
     void smoothAcrossFrequency (std::vector<double>& power);
+    // The smoothing across frequency and the weighting, on levels in dB.
+    void finishOutput (std::vector<double>& out);
     void updateErbWindows();
     void updateWeighting();
     void resetState();
@@ -120,4 +128,8 @@ private:
     OnePoleCoefficients rise;
     bool outputPrepared = false;
     std::vector<double> smoothed;             // scratch of the smoothing passes
+    std::vector<double> lastOutput;           // what computeOutput gave last
+    bool outputStale = true;                  // lastOutput no longer matches the states and settings
+    std::vector<double> restingOutput;
+    bool restingStale = true;                 // restingOutput no longer matches the levels and settings
 };

@@ -222,8 +222,10 @@ public:
     };
 
     // Message thread: copies the handle model for the frames to come; true when the copy changed.
-    // Every frame request copies it too.
+    // Every frame request copies it too, unless told not to (while the owner decides when the
+    // handles go over, as during a drag).
     bool publishHandles();
+    void setHandlesFollowFrames (bool shouldFollow) noexcept    { handlesFollowFrames = shouldFollow; }
     // Any thread: the last copy.
     DrawnHandles getDrawnHandles() const;
     // With a handle area: its range and offset, then the handles' positions.
@@ -340,6 +342,7 @@ private:
     DrawnHandles drawnHandles;
 
     Overlay overlay { *this };
+    bool handlesFollowFrames = true;
     juce::Rectangle<int> pendingOverlayArea;
     std::uint32_t lastFrameRequest = 0;      // milliseconds; 0 before the first
 

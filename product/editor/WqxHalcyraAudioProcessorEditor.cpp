@@ -587,9 +587,7 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
     if (alive == nullptr)
         return;
 
-    plot.setFastAnimations (readSetting ("animations", "fast"), false);
-    plot.setHighContrast (readSetting ("highcontrast", "active"), false);
-
+    readDisplaySettings();
     takeReplies();
 
     display.setNyquist ((float) productProcessor.getPreparedSampleRate() * 0.5f);
@@ -661,18 +659,55 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         responsesPending = true;
     }
 
-    if (! displayFrozen)
-        showCurves (newData);
+    const int grabbed = handleArea.findGrabbedHandle();
+    plot.setHandlesFollowFrames (grabbed < 0);
+
+    {
+        // A frame draws under the plot's lock: the curves and the handles that go over together
+        // here reach the same frame.
+        // The band's curve may come again unchanged (the processor sends its curves when it may
+        // have changed them): only a changed one is the dragged handle's.
+        const juce::ScopedLock sl (plot.getPlotLock());
+        const bool newBandCurve = responsesPending && bandResponseDb != shownBandResponseDb;
+        const bool curvesWent = ! displayFrozen && showCurves (newData, grabbed >= 0);
+
+        if (grabbed >= 0)
+            showDraggedHandle (grabbed, curvesWent && newBandCurve);
+    }
 
     updateLevelRing();
     requestNextData();
 
     // Handles moved by this tick or by the mouse since the last frame request reach the frames.
-    if (plot.publishHandles())
+    if (grabbed < 0 && plot.publishHandles())
         repaintPlot();
 
     if (alive != nullptr)
         QuorvaneEditor::frameTick();
+}
+
+void WqxHalcyraAudioProcessorEditor::readDisplaySettings()
+{
+    // Each look at the settings file asks the file system whether it changed: both values come
+    // from one look.
+    bool fast = false, highContrast = false;
+
+    {
+        const juce::ScopedLock sl (configLock);
+        paramController->reloadConfigIfChanged();
+
+        if (configXml != nullptr)
+        {
+            juce::String value;
+            fast = readConfigValue (*configXml, "animations", "fast", value) && value.getIntValue() != 0;
+            value.clear();
+            highContrast = readConfigValue (*configXml, "highcontrast", "active", value) && value.getIntValue() != 0;
+        }
+    }
+
+    auto& plot = display.getPlot();
+    plot.setFastAnimations (fast, false);
+    plot.setHighContrast (highContrast, false);
 }
 
 void WqxHalcyraAudioProcessorEditor::takeReplies()
@@ -940,37 +975,68 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     const bool external = parameter (P::sidechain).getIntValue() == 1;
     const size_t size = inputCurves.getGrid().size();
 
-    const auto advance = [] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels)
+    inputCurvesShown = sidechainCurvesShown = false;
+
+    const auto advance = [this] (AnalyzerCurveProcessor& curveProcessor, std::vector<double>& levels, std::vector<double>& resting)
     {
+        (&curveProcessor == &inputCurves ? inputCurvesShown : sidechainCurvesShown) = true;
         curveProcessor.updateBallistics();
         curveProcessor.computeOutput (levels);
+        resting = curveProcessor.getRestingOutput();
+    };
+
+    const auto clear = [size] (std::vector<double>& levels, std::vector<double>& resting)
+    {
+        clearToGrid (levels, size);
+        resting = levels;
     };
 
     if (! in && ! out)
     {
-        clearToGrid (inputLevels, size);
-        clearToGrid (inLevels, size);
+        clear (inputLevels, restingLevels);
+        clear (inLevels, restingInLevels);
     }
     else if (external)
     {
         if (in)
-            advance (sidechainCurves, inLevels);
+            advance (sidechainCurves, inLevels, restingInLevels);
         else
-            clearToGrid (inLevels, size);
+            clear (inLevels, restingInLevels);
 
         if (out)
-            advance (inputCurves, inputLevels);
+            advance (inputCurves, inputLevels, restingLevels);
         else
-            clearToGrid (inputLevels, size);
+            clear (inputLevels, restingLevels);
     }
     else
     {
-        advance (inputCurves, inputLevels);
+        advance (inputCurves, inputLevels, restingLevels);
         inLevels = inputLevels;
+        restingInLevels = restingLevels;
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
+void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool responsesWent)
+{
+    // A handle dragged to another frequency moves its band's curve, which comes back from the
+    // processor a tick or two later: the handle goes to the frames with it, not ahead of it.
+    // Should none come, it goes alone after a few ticks. Its gain alone changes no curve until
+    // audio acts on it, so a move up or down goes at once.
+    auto& plot = display.getPlot();
+    const auto drawn = plot.getDrawnHandles();
+    const auto* handle = handleArea.getHandle (grabbed);
+    const bool moved = handle != nullptr && grabbed < drawn.count && drawn.items[(size_t) grabbed].x != handle->x;
+
+    if (moved && ! responsesWent && ++ticksHandleHeld < maxTicksHandleHeld)
+        return;
+
+    ticksHandleHeld = 0;
+
+    if (plot.publishHandles())
+        repaintPlot();
+}
+
+bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
 {
     // The display draws a frame for every hand-over, and a frame costs far more than a tick.
     // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
@@ -991,57 +1057,125 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     if (! stateChanged && ! responsesPending && belowView && shownBelowView)
     {
         dataPending = false;
-        return;
+        return false;
     }
+
+    // Without new spectra (a host that stops calling the plug-in) the levels glide toward the
+    // last ones for many seconds by ever smaller steps. Once no level, as drawn, is a pixel or
+    // more from where it comes to rest, those resting levels go over, and that frame is the
+    // last: the picture ends exact instead of creeping on by fractions of a pixel.
+    bool toRest = false;
 
     if (! stateChanged)
     {
+        // While a handle is dragged its curves go over as they come, with the handle.
         if (dataPending)
         {
-            if (ticksSinceShown < ticksPerDataFrame)
-                return;
+            if (ticksSinceShown < ticksPerDataFrame && ! (promptly && responsesPending))
+                return false;
         }
-        else if (ticksSinceShown < ticksPerFallingFrame || ! levelsMovedSinceShown())
+        else if (ticksSinceShown < ticksPerFallingFrame)
         {
-            return;
+            return false;
+        }
+        else if (nearRest (solo))
+        {
+            if (! levelsDiffer (shownLevels, restingLevels, packingStepDb()) && ! levelsDiffer (shownInLevels, restingInLevels, packingStepDb()))
+                return false;
+
+            toRest = true;
+        }
+        else if (! levelsMovedSinceShown())
+        {
+            return false;
         }
     }
 
     dataPending = false;
-    display.setSpectrumAverage ((float) meanPowerDb (inputLevels, nullptr), (float) meanPowerDb (inputLevels, &mainResponseDb));
+    const auto& levels = toRest ? restingLevels : inputLevels;
+    const auto& levelsIn = toRest ? restingInLevels : inLevels;
+    display.setSpectrumAverage ((float) meanPowerDb (levels, nullptr), (float) meanPowerDb (levels, &mainResponseDb));
     const auto& grid = inputCurves.getGrid();
-    display.setCurves (grid.data(), mainResponseDb.data(), inputLevels.data(), (int) grid.size(),
-                      bandResponseDb.data(), inLevels.data(), solo);
+    display.setCurves (grid.data(), mainResponseDb.data(), levels.data(), (int) grid.size(),
+                      bandResponseDb.data(), levelsIn.data(), solo);
+
+    // What is shown now is where the curves rest: they go there at once, so the ticks after
+    // this frame find nothing moving.
+    if (toRest)
+    {
+        if (inputCurvesShown)
+            inputCurves.settleAtRest();
+
+        if (sidechainCurvesShown)
+            sidechainCurves.settleAtRest();
+    }
 
     shownSolo = solo;
-    shownLevels = inputLevels;
-    shownInLevels = inLevels;
+    shownLevels = levels;
+    shownInLevels = levelsIn;
+    shownBandResponseDb = bandResponseDb;
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;
+    return true;
+}
+
+double WqxHalcyraAudioProcessorEditor::levelPerPixel() const
+{
+    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
+    return span > 0.0 ? span / std::max (1, display.getHeight()) : 0.0;
+}
+
+double WqxHalcyraAudioProcessorEditor::packingStepDb() const
+{
+    // The display keeps a column's row to a 512th of a pixel: a smaller move changes no pixel.
+    return levelPerPixel() / 512.0;
+}
+
+bool WqxHalcyraAudioProcessorEditor::levelsDiffer (const std::vector<double>& a, const std::vector<double>& b, double step)
+{
+    if (a.size() != b.size())
+        return true;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! (std::abs (a[i] - b[i]) < step))
+            return true;
+
+    return false;
 }
 
 bool WqxHalcyraAudioProcessorEditor::levelsMovedSinceShown() const
 {
-    // The display keeps a column's row to a 512th of a pixel: a smaller move changes no pixel.
-    // Without new spectra (a host that stops calling the plug-in), the levels approach their
-    // last values for many seconds by ever smaller steps.
-    const double span = (double) display.getMaxLevel() - (double) display.getMinLevel();
-    const double step = span > 0.0 ? span / std::max (1, display.getHeight()) / 512.0 : 0.0;
+    return levelsDiffer (shownLevels, inputLevels, packingStepDb()) || levelsDiffer (shownInLevels, inLevels, packingStepDb());
+}
 
-    const auto moved = [step] (const std::vector<double>& a, const std::vector<double>& b)
+bool WqxHalcyraAudioProcessorEditor::nearRest (bool solo) const
+{
+    // Below the spectra's floor nothing is drawn: a level there is as good as any other there.
+    const double floor = display.getSpectrumFloor();
+    const double left = restDistancePixels * levelPerPixel();
+
+    const auto near = [floor, left] (const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>* added,
+                                     const std::vector<double>* added2)
     {
         if (a.size() != b.size())
-            return true;
+            return false;
 
         for (size_t i = 0; i < a.size(); ++i)
-            if (! (std::abs (a[i] - b[i]) < step))
-                return true;
+        {
+            double offset = added != nullptr && i < added->size() ? (*added)[i] : 0.0;
+            offset += added2 != nullptr && i < added2->size() ? (*added2)[i] : 0.0;
 
-        return false;
+            if (! (std::abs (std::max (a[i] + offset, floor) - std::max (b[i] + offset, floor)) < left))
+                return false;
+        }
+
+        return true;
     };
 
-    return moved (shownLevels, inputLevels) || moved (shownInLevels, inLevels);
+    // The output spectrum is drawn with the filter's curve added (and the band's while solo).
+    return near (inLevels, restingInLevels, nullptr, nullptr)
+        && near (inputLevels, restingLevels, &mainResponseDb, solo ? &bandResponseDb : nullptr);
 }
 
 bool WqxHalcyraAudioProcessorEditor::spectraBelowView (bool solo) const

@@ -169,6 +169,7 @@ private:
     void writeChoice (ComboSlider& combo, int parameterIndex);
 
     // The steps of one frame.
+    void readDisplaySettings();
     void takeReplies();
     void updateReadouts();
     void applyParameterMarks();
@@ -178,7 +179,13 @@ private:
     void updateLevels();
     // True when the responses were computed anew.
     bool updateResponses();
-    void showCurves (bool newData);
+    // True when the curves went to the display; promptly: new band curves go at once.
+    bool showCurves (bool newData, bool promptly);
+    // The grabbed handle's drawn copy follows its band's curve (responsesWent: a new one just
+    // went to the display).
+    void showDraggedHandle (int grabbed, bool responsesWent);
+    int ticksHandleHeld = 0;
+    static constexpr int maxTicksHandleHeld = 5;
     void updateLevelRing();
     void requestNextData();
     void refreshHandleActivity();
@@ -263,7 +270,7 @@ private:
     SpectrumFrame frame;
 
     // What the display was last given.
-    std::vector<double> shownLevels, shownInLevels;
+    std::vector<double> shownLevels, shownInLevels, shownBandResponseDb;
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;
@@ -277,6 +284,16 @@ private:
     bool spectraBelowView (bool solo) const;
     // True when a level moved by at least the display's finest step since it was last shown.
     bool levelsMovedSinceShown() const;
+    // Levels in dB per pixel of the display's height, and per step of its data image.
+    double levelPerPixel() const;
+    double packingStepDb() const;
+    static bool levelsDiffer (const std::vector<double>& a, const std::vector<double>& b, double step);
+    // True when no level, as drawn, is more than restDistancePixels from where it comes to rest.
+    bool nearRest (bool solo) const;
+    // Where the levels come to rest without new spectra.
+    std::vector<double> restingLevels, restingInLevels;
+    bool inputCurvesShown = false, sidechainCurvesShown = false;    // advanced by the last tick
+    static constexpr double restDistancePixels = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WqxHalcyraAudioProcessorEditor)
 };

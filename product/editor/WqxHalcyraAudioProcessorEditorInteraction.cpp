@@ -177,6 +177,11 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
                                          juce::jmax (0, getHeight() - scaled (mouseHeldStrip)));
     plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
+
+    // The press shows at once; from here a grabbed handle's moves go to the frames with its
+    // curve (the tick), also those the mouse makes before the next tick.
+    plot.publishHandles();
+    plot.setHandlesFollowFrames (handleArea.findGrabbedHandle() < 0);
     repaintPlot();
 
     displayFrozen = ! readSetting ("plot", "freeze") && ! right && handle < 0;
@@ -212,7 +217,11 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     if (display.getPlot().isMouseHeld() && ! rightOrMiddle)
     {
         display.getPlot().setMousePosition (display.getPlot().getLocalPoint (this, pos));
-        repaintPlot();
+
+        // A dragged handle reaches the frames with its curves, in the tick.
+        if (handleArea.findGrabbedHandle() < 0)
+            repaintPlot();
+
         setMouseCursor (dragArea.contains (pos.toFloat()) ? juce::MouseCursor::NoCursor : juce::MouseCursor::NormalCursor);
     }
     else
@@ -229,6 +238,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 void WqxHalcyraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
     display.getPlot().setMouseHeld (false);
+    display.getPlot().setHandlesFollowFrames (true);
     resizing = false;
     repaintPlot();
     displayFrozen = false;

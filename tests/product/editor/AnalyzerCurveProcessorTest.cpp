@@ -375,3 +375,104 @@ TEST (AnalyzerCurveProcessor, SmoothingIsTheWindowedMeanBelowThenAbove)
         EXPECT_EQ (out, curve.getPointLevel());
     }
 }
+
+//==============================================================================
+// Once the levels rest, the output is not worked out again each tick: every change that moves
+// it (a new frame, the tilt, the smoothing, a new grid) must still reach it. Each case drives a
+// resting curve and a fresh one alike; the fresh one has never given an output before.
+TEST (AnalyzerCurveProcessor, ARestingCurveStillFollowsEveryChange)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change) (Curve&);
+    };
+
+    const Case cases[] {
+        { "new frame", [] (Curve& c) { c.processFrame (flatFrame (-10.0)); c.updateBallistics(); } },
+        { "tilt", [] (Curve& c) { c.setTilt (4.5, 1000.0); } },
+        { "pivot", [] (Curve& c) { c.setTilt (-3.0, 500.0); } },
+        { "twelfth octave", [] (Curve& c) { c.setSmoothingMode (Curve::twelfthOctaveSmoothing); } },
+        { "raw", [] (Curve& c) { c.setSmoothingMode (Curve::rawSmoothing); } },
+        { "new grid", [] (Curve& c) { c.buildFrequencyGrid (4.0, 26460.0, 5.0); } },
+    };
+
+    const auto drive = [] (Curve& c, int ticks)
+    {
+        c.setTilt (-3.0, 1000.0);
+        c.processFrame (flatFrame (-40.0, 7.0));
+
+        for (int i = 0; i < ticks; ++i)
+            c.updateBallistics();
+    };
+
+    for (const auto& k : cases)
+    {
+        // Long enough that the states no longer move: outputs in between are taken each tick.
+        auto resting = displayCurve (Curve::erbSmoothing);
+        drive (resting, 1);
+        std::vector<double> out, previous;
+
+        for (int i = 0; i < 3000; ++i)
+        {
+            resting.updateBallistics();
+            previous = out;
+            resting.computeOutput (out);
+        }
+
+        ASSERT_EQ (out, previous) << "the levels still move";
+
+        // Come to rest, the output is the resting output worked out from the last frame.
+        const auto& rest = resting.getRestingOutput();
+        ASSERT_EQ (rest.size(), out.size());
+
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR (rest[i], out[i], 1e-9) << i;
+
+        auto fresh = displayCurve (Curve::erbSmoothing);
+        drive (fresh, 3001);
+
+        k.change (resting);
+        k.change (fresh);
+        resting.updateBallistics();
+        fresh.updateBallistics();
+
+        std::vector<double> expected;
+        fresh.computeOutput (expected);
+        resting.computeOutput (out);
+        EXPECT_EQ (out, expected) << k.name;
+        EXPECT_EQ (resting.getRestingOutput(), fresh.getRestingOutput()) << k.name;
+    }
+}
+
+// Put at rest, a curve gives its resting output and keeps it while no frame comes; the next
+// frame moves it again from there.
+TEST (AnalyzerCurveProcessor, ACurvePutAtRestStaysThereUntilTheNextFrame)
+{
+    auto curve = displayCurve (Curve::twelfthOctaveSmoothing);
+    curve.processFrame (flatFrame (-20.0, 7.0));
+
+    for (int i = 0; i < 10; ++i)
+        curve.updateBallistics();
+
+    curve.processFrame (flatFrame (-60.0, 7.0));
+    curve.updateBallistics();
+    std::vector<double> out;
+    curve.computeOutput (out);
+    const auto rest = curve.getRestingOutput();
+    ASSERT_NE (out, rest);
+
+    curve.settleAtRest();
+
+    for (int i = 0; i < 100; ++i)
+    {
+        curve.updateBallistics();
+        curve.computeOutput (out);
+        ASSERT_EQ (out, rest) << i;
+    }
+
+    curve.processFrame (flatFrame (-10.0, 7.0));
+    curve.updateBallistics();
+    curve.computeOutput (out);
+    EXPECT_NE (out, rest);
+}

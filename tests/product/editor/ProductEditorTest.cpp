@@ -639,7 +639,11 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
     // The host plays noise for two seconds, one block per tick, then stops. A host whose graph
     // goes on with silence makes the spectra fall through the view and far below it; one that
     // stops calling the plug-in leaves them approaching their last values by ever smaller steps.
-    // Either went on being handed over, for a frame each, for about twenty seconds.
+    // Either went on being handed over, for a frame each, for about twenty seconds. Silence
+    // stops within two seconds (200 ticks). Without calls the levels glide on with their 0.65 s
+    // fall until every one is within a pixel of where it comes to rest (a noise spectrum's
+    // deepest dips are some 50 pixels away at the stop: about 2.6 s); then they go over at rest.
+    // Either way the last frame shows where the spectra come to rest.
     //
     // Ticks here run far faster than the display's, while the analyser's thread and the editor's
     // notice of a stopped host go by the clock: left alone, how many ticks pass before a frame
@@ -674,7 +678,7 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
         return true;
     };
 
-    for (const auto c : { Case { true, 500 }, Case { false, 1000 } })
+    for (const auto c : { Case { true, 200 }, Case { false, 300 } })
     {
         SCOPED_TRACE (c.silenceAfterStop);
         editor.reset();
@@ -763,5 +767,27 @@ TEST_F (ProductEditorTest, SpectraStopBeingHandedOverSoonAfterTheHostStops)
         EXPECT_GT (before, 30);
         ASSERT_GT ((int) handOvers.ticks.size(), before);
         EXPECT_LT (handOvers.ticks.back(), playedTicks + c.settledWithinTicks);
+
+        // Thirty seconds on, the levels have come to rest: handed over now, they give the rows
+        // the last frame drew, to the data image's step (a 512th of a pixel). Below the spectra's
+        // floor nothing is drawn, so there any row is as good as any other.
+        auto& display = e.getDisplay();
+        const auto floorRow = display.getLayer (2).valueToPosition ((float) display.getSpectrumFloor());
+        const auto visible = [floorRow] (float row) { return std::min (row, floorRow); };
+        const auto last2 = display.getLayer (2).getColumns();
+        const auto last3 = display.getLayer (3).getColumns();
+        const auto& grid = e.getInputCurves().getGrid();
+        display.setCurves (grid.data(), e.getMainResponseDb().data(), e.getInputLevels().data(), (int) grid.size(),
+                           e.getBandResponseDb().data(), e.getInLevels().data(), false);
+        const auto rest2 = display.getLayer (2).getColumns();
+        const auto rest3 = display.getLayer (3).getColumns();
+        ASSERT_EQ (last2.size(), rest2.size());
+        ASSERT_EQ (last3.size(), rest3.size());
+
+        for (size_t i = 0; i < rest2.size(); ++i)
+            ASSERT_NEAR (visible (last2[i]), visible (rest2[i]), 1.0f / 512.0f) << "input, column " << i;
+
+        for (size_t i = 0; i < rest3.size(); ++i)
+            ASSERT_NEAR (visible (last3[i]), visible (rest3[i]), 1.0f / 512.0f) << "output, column " << i;
     }
 }
