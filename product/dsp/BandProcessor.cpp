@@ -38,6 +38,7 @@ void BandProcessor<T>::prepare (double rate)
     simdPath = simd_path::chosen();
     runDetectors = detectorKernelFor<T> (simdPath);
     frameKernels = FrameKernels<T>::forPath (simdPath);
+    runCascades = ParallelCascades<T>::forPath (simdPath);
     referenceDetector.prepare (rate);
 
     for (auto& d : bandDetectors)
@@ -203,12 +204,14 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     configuration.tiltFilter.process (tilted, n);
 
-    // The reference detector and those of the active bands in one call, so a wide path can run
-    // them side by side.
+    // The active bands' detector filters side by side, then the reference detector and those of
+    // the active bands in one call: a wide path runs several of each at once.
     Buffer bandSignals[numBands], bandEnergies[numBands];
     BandDetector<T>* detectors[1 + numBands] = { &referenceDetector };
     const T* detectorInputs[1 + numBands] = { tilted };
     T* detectorOutputs[1 + numBands] = { referenceEnergy };
+    FilterCascade<T>* bandFilters[numBands] {};
+    T* bandFilterOutputs[numBands] {};
     T* bandEnergy[numBands] {};
     int numDetectors = 1;
 
@@ -217,18 +220,16 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         if (! isActive (b))
             continue;
 
-        T* bandSignal = bandSignals[b];
-
-        for (int i = 0; i < n; ++i)
-            bandSignal[i] = tilted[i];
-
-        configuration.detectorFilters[b].process (bandSignal, n);
+        bandFilters[numDetectors - 1] = &configuration.detectorFilters[b];
+        bandFilterOutputs[numDetectors - 1] = bandSignals[b];
         bandEnergy[b] = bandEnergies[b];
         detectors[numDetectors] = &bandDetectors[b];
-        detectorInputs[numDetectors] = bandSignal;
+        detectorInputs[numDetectors] = bandSignals[b];
         detectorOutputs[numDetectors] = bandEnergy[b];
         ++numDetectors;
     }
+
+    runCascades (bandFilters, numDetectors - 1, tilted, bandFilterOutputs, n);
 
     runDetectors (detectors, detectorInputs, detectorOutputs, numDetectors, n);
 
@@ -394,7 +395,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.shelves[b].process (main, n, gain, frameKernels.shelfWeights);
+                configuration.shelves[b].process (main, n, gain, runCascades, frameKernels.shelfWeights);
             }
             break;
 
@@ -406,7 +407,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.flatTops[b].process (main, n, gain, frameKernels.shelfWeights);
+                configuration.flatTops[b].process (main, n, gain, runCascades, frameKernels.shelfWeights);
             }
             break;
 

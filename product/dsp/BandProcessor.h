@@ -2,6 +2,7 @@
 
 #include "product/dsp/BandConfiguration.h"
 #include "product/dsp/BandDetector.h"
+#include "product/dsp/CascadeKernels.h"
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/DetectorKernels.h"
 #include "product/dsp/FrameLaws.h"
@@ -156,6 +157,7 @@ private:
     SimdPath simdPath = SimdPath::sse2;
     DetectorKernel<T> runDetectors = detectorKernelFor<T> (SimdPath::sse2);
     FrameKernels<T> frameKernels = FrameKernels<T>::forPath (SimdPath::sse2);
+    ParallelCascades<T> runCascades = ParallelCascades<T>::forPath (SimdPath::sse2);
     DelayLine<T> mainDelay;                 // lines the main signal up with the detectors
     double lastAttackCutoff[numBands] { 0.001, 0.001, 0.001 };   // speed x attack cutoff in use
     double lastReleaseCutoff[numBands] { 0.001, 0.001, 0.001 };

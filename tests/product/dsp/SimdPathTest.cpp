@@ -1,3 +1,4 @@
+#include "product/dsp/CascadeKernels.h"
 #include "product/dsp/DspCore.h"
 #include "product/dsp/SimdPath.h"
 
@@ -215,6 +216,77 @@ TEST_P (WidePaths, StereoOutputIsBitIdenticalToSse2)
 TEST_P (WidePaths, MonoOutputIsBitIdenticalToSse2)
 {
     expectSameBitsAsSse2<double> (GetParam());
+}
+
+// Every grouping the cascade kernels make (one to four cascades of one to four sections, whole
+// and spare lanes), against the same cascades run one at a time: outputs and states.
+template <typename T>
+void expectCascadesMatchOneByOne (SimdPath path)
+{
+    const auto sideBySide = ParallelCascades<T>::forPath (path);
+    const auto oneByOne = ParallelCascades<T>::forPath (SimdPath::sse2);
+    const auto input = sweptNoise (4 * 32, 5), other = sweptNoise (4 * 32, 6);
+    constexpr std::size_t room = ParallelCascades<T>::maxCascades;
+    constexpr int maxCascades = (int) room;
+
+    for (int numSections = 1; numSections <= 4; ++numSections)
+    {
+        for (int count = 1; count <= maxCascades; ++count)
+        {
+            FilterCascade<T> wide[room], narrow[room];
+            FilterCascade<T>* widePointers[room];
+            FilterCascade<T>* narrowPointers[room];
+
+            for (int k = 0; k < count; ++k)
+            {
+                BiquadCoefficients c[4];
+
+                for (int s = 0; s < numSections; ++s)
+                    c[s] = (s + k) % 2 == 0 ? designLowPass (0.01 + 0.07 * k + 0.03 * s, 0.6 + 0.2 * s)
+                                            : designHighPass (0.02 + 0.05 * k + 0.01 * s, 0.7);
+
+                wide[k].assign (c, numSections);
+                narrow[k].assign (c, numSections);
+                widePointers[k] = &wide[k];
+                narrowPointers[k] = &narrow[k];
+            }
+
+            size_t at = 0;
+
+            for (int n : { 32, 1, 31, 17 })
+            {
+                std::vector<T> in ((size_t) n), wideOut ((size_t) (maxCascades * n)), narrowOut (wideOut.size());
+                T* wideOutputs[room];
+                T* narrowOutputs[room];
+
+                for (int i = 0; i < n; ++i, ++at)
+                    in[(size_t) i] = makeSample<T> (input[at], other[at]);
+
+                for (int k = 0; k < maxCascades; ++k)
+                {
+                    wideOutputs[k] = wideOut.data() + k * n;
+                    narrowOutputs[k] = narrowOut.data() + k * n;
+                }
+
+                sideBySide (widePointers, count, in.data(), wideOutputs, n);
+                oneByOne (narrowPointers, count, in.data(), narrowOutputs, n);
+                EXPECT_EQ (firstDifference (wideOut, narrowOut), -1)
+                    << count << " cascades of " << numSections << " sections, " << n << " samples";
+
+                for (int k = 0; k < count; ++k)
+                    for (int s = 0; s < numSections; ++s)
+                        EXPECT_EQ (std::memcmp (&wide[k][s], &narrow[k][s], sizeof (Biquad<T>)), 0)
+                            << "state of cascade " << k << " section " << s << " after " << count << " cascades of "
+                            << numSections << " sections";
+            }
+        }
+    }
+}
+
+TEST_P (WidePaths, CascadesSideBySideMatchOneByOne)
+{
+    expectCascadesMatchOneByOne<S_Sample> (GetParam());
+    expectCascadesMatchOneByOne<double> (GetParam());
 }
 
 TEST_P (WidePaths, ProcessingAllocatesNothing)

@@ -1,0 +1,131 @@
+#pragma once
+
+// Filter cascades side by side, for the wide kernels' own translation units only.
+#include "product/dsp/CascadeKernels.h"
+#include "product/dsp/WideSample.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+    // A second-order section with coefficients of its own in each lane: every lane runs
+    // Biquad::output's sum in Biquad's order, so it gives the bits of its cascade on its own.
+    template <typename W>
+    struct LaneBiquadCoefficients
+    {
+        W b0, b1, b2, p1, p2;
+    };
+
+    template <typename W>
+    struct LaneBiquad : SectionState<W, LaneBiquadCoefficients<W>>
+    {
+        static W output (const LaneBiquadCoefficients<W>& c, W x, W x1, W x2, W y1, W y2) noexcept
+        {
+            return x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
+        }
+    };
+
+    // One frame in the lanes of every item (a cascade's lanes) of W.
+    inline WideSample<4> everyItem (double x, WideSample<4>*) noexcept { return WideSample<4> (x); }
+
+    inline WideSample<4> everyItem (const S_Sample& x, WideSample<4>*) noexcept
+    {
+        const auto p = pairOf (x);
+        return hn::Combine (hn::FixedTag<double, 4>(), p, p);
+    }
+
+    // One coefficient per item, repeated over the item's lanes.
+    inline WideSample<4> itemLanes (double a, double b, double c, double d, double*) noexcept
+    {
+        return lanesOf (a, b, c, d);
+    }
+
+    inline WideSample<4> itemLanes (double a, double b, S_Sample*) noexcept
+    {
+        return lanesOf (a, a, b, b);
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline WideSample<8> everyItem (const S_Sample& x, WideSample<8>*) noexcept
+    {
+        const auto p = pairOf (x);
+        const hn::FixedTag<double, 4> d4;
+        return hn::Combine (hn::FixedTag<double, 8>(), hn::Combine (d4, p, p), hn::Combine (d4, p, p));
+    }
+
+    inline WideSample<8> itemLanes (double a, double b, double c, double d, S_Sample*) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 8>(), lanesOf (c, c, d, d).v, lanesOf (a, a, b, b).v);
+    }
+   #endif
+
+    // Cascades of numSections chained sections each (sections[k] the first of cascade k), as
+    // many as W holds items of T, over one input. Spare items repeat the first cascade and are
+    // dropped. The states move into the lanes and back around the block.
+    template <typename T, typename W, int numSections, std::size_t... item>
+    void runSideBySide (Biquad<T>* const* sections, int count, const T* in, T* const* out, int n,
+                        std::index_sequence<item...>) noexcept
+    {
+        constexpr int lanesPerItem = (int) (sizeof (T) / sizeof (double));
+        constexpr int lanes = (int) (sizeof (W) / sizeof (double));
+        static_assert (sizeof (W) == sizeof...(item) * sizeof (T));
+
+        Biquad<T>* const source[] = { sections[(int) item < count ? item : 0]... };
+        T* const target[] = { out[(int) item < count ? item : 0]... };
+        LaneBiquad<W> wide[(std::size_t) numSections];
+
+        for (std::size_t s = 0; s < (std::size_t) numSections; ++s)
+        {
+            auto& w = wide[s];
+            w.coefficients.b0 = itemLanes (source[item][s].coefficients.b0..., (T*) nullptr);
+            w.coefficients.b1 = itemLanes (source[item][s].coefficients.b1..., (T*) nullptr);
+            w.coefficients.b2 = itemLanes (source[item][s].coefficients.b2..., (T*) nullptr);
+            w.coefficients.p1 = itemLanes (source[item][s].coefficients.p1..., (T*) nullptr);
+            w.coefficients.p2 = itemLanes (source[item][s].coefficients.p2..., (T*) nullptr);
+            w.x1 = lanesOf (source[item][s].x1...);
+            w.x2 = lanesOf (source[item][s].x2...);
+            w.y1 = lanesOf (source[item][s].y1...);
+            w.y2 = lanesOf (source[item][s].y2...);
+        }
+
+        ScratchBuffer<W, SampleBlock<T>::capacity> result;
+
+        {
+            FilterChain<LaneBiquad<W>, numSections> chain (wide[0]);
+
+            for (int i = 0; i < n; ++i)
+                result[i] = chain (everyItem (in[i], (W*) nullptr));
+        }
+
+        for (std::size_t s = 0; s < (std::size_t) numSections; ++s)
+        {
+            spreadLanes (wide[s].x1, count, source[item][s].x1...);
+            spreadLanes (wide[s].x2, count, source[item][s].x2...);
+            spreadLanes (wide[s].y1, count, source[item][s].y1...);
+            spreadLanes (wide[s].y2, count, source[item][s].y2...);
+        }
+
+        const auto* lanesOut = reinterpret_cast<const double*> (result.data());
+
+        for (int k = 0; k < count && k < (int) sizeof...(item); ++k)
+            for (int i = 0; i < n; ++i)
+                std::memcpy (static_cast<void*> (target[k] + i), lanesOut + i * lanes + k * lanesPerItem, sizeof (T));
+    }
+
+    // Up to as many cascades as W holds items; numSections 1 to 4.
+    template <typename T, typename W>
+    void runGroup (Biquad<T>* const* sections, int count, int numSections, const T* in, T* const* out, int n) noexcept
+    {
+        constexpr auto items = std::make_index_sequence<sizeof (W) / sizeof (T)>();
+
+        switch (numSections)
+        {
+            case 1: runSideBySide<T, W, 1> (sections, count, in, out, n, items); break;
+            case 2: runSideBySide<T, W, 2> (sections, count, in, out, n, items); break;
+            case 3: runSideBySide<T, W, 3> (sections, count, in, out, n, items); break;
+            case 4: runSideBySide<T, W, 4> (sections, count, in, out, n, items); break;
+            default: break;
+        }
+    }
+}
