@@ -36,7 +36,7 @@ void BandProcessor<T>::prepare (double rate)
 {
     configuration.sampleRate = rate;
     simdPath = simd_path::chosen();
-    runDetectors = detectorKernelFor<T> (simdPath);
+    detectorGroups.setPath (simdPath);   // the detectors' states back with them before they change
     frameKernels = FrameKernels<T>::forPath (simdPath);
     runCascades = ParallelCascades<T>::forPath (simdPath);
     referenceDetector.prepare (rate);
@@ -62,6 +62,7 @@ void BandProcessor<T>::prepare (double rate)
 template <typename T>
 void BandProcessor<T>::reset() noexcept
 {
+    detectorGroups.release();
     referenceDetector.reset();
 
     for (auto& d : bandDetectors)
@@ -231,7 +232,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     runCascades (bandFilters, numDetectors - 1, tilted, bandFilterOutputs, n);
 
-    runDetectors (detectors, detectorInputs, detectorOutputs, numDetectors, n);
+    detectorGroups.process (detectors, detectorInputs, detectorOutputs, numDetectors, n);
 
     mainDelay.process (block);
 

@@ -155,7 +155,7 @@ private:
     BandDetector<T> referenceDetector;
     BandDetector<T> bandDetectors[numBands];
     SimdPath simdPath = SimdPath::sse2;
-    DetectorKernel<T> runDetectors = detectorKernelFor<T> (SimdPath::sse2);
+    DetectorGroups<T> detectorGroups;      // runs the detectors; may hold their filter states
     FrameKernels<T> frameKernels = FrameKernels<T>::forPath (SimdPath::sse2);
     ParallelCascades<T> runCascades = ParallelCascades<T>::forPath (SimdPath::sse2);
     DelayLine<T> mainDelay;                 // lines the main signal up with the detectors

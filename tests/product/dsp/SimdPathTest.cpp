@@ -289,6 +289,99 @@ TEST_P (WidePaths, CascadesSideBySideMatchOneByOne)
     expectCascadesMatchOneByOne<double> (GetParam());
 }
 
+// The wide paths keep detector states in their own layout between blocks. Whatever moves them
+// back (the detectors regrouping as bands go on and off, a reset, a prepare at another rate while
+// running) must leave every block as the SSE2 path renders it.
+template <typename T>
+void expectBandProcessorKeepsTheBitsAsDetectorsMove (SimdPath path)
+{
+    const auto saved = simd_path::getWidestAllowed();
+    const auto prepared = [saved] (BandProcessor<T>& bp, SimdPath p, double rate)
+    {
+        simd_path::setWidestAllowed (p);
+        bp.prepare (rate);
+        simd_path::setWidestAllowed (saved);
+    };
+
+    const auto setBands = [] (BandProcessor<T>& bp, double rate, std::uint32_t activeMask)
+    {
+        for (int b = 0; b < 3; ++b)
+            bp.setBand (b, (activeMask >> b) & 1u, b == 1 ? (int) BandShape::bell : (int) BandShape::flatTop,
+                        flatTopFrequencies[b] / rate, 10.0, 0.5);
+    };
+
+    auto reference = std::make_unique<BandProcessor<T>>();
+    auto wide = std::make_unique<BandProcessor<T>>();
+    double rate = 96000.0;
+
+    for (auto* bp : { reference.get(), wide.get() })
+    {
+        prepared (*bp, bp == wide.get() ? path : SimdPath::sse2, rate);
+        setBands (*bp, rate, 7u);
+
+        for (int b = 0; b < 3; ++b)
+        {
+            bp->setRange (b, std::pow (10.0, -8.0 / 20.0));
+            bp->setTiming (b, 0.5);
+        }
+
+        bp->setTargetSlope (4.5);
+        bp->reset();
+    }
+
+    ASSERT_EQ (wide->getSimdPath(), path);
+    // Each phase longer than the detectors' delay, so the output shows what they measured.
+    constexpr int phaseBlocks = 64, numBlocks = 8 * phaseBlocks;
+    const auto left = sweptNoise (numBlocks * 32, 7), right = sweptNoise (numBlocks * 32, 8);
+
+    for (int blockIndex = 0; blockIndex < numBlocks; ++blockIndex)
+    {
+        // Four detectors, then three, two, one, four again; a reset and a new rate while they run.
+        const std::uint32_t masks[] = { 7u, 5u, 4u, 0u, 7u, 7u, 7u, 3u };
+        const int phase = blockIndex / phaseBlocks;
+
+        if (blockIndex % phaseBlocks == 0)
+        {
+            for (auto* bp : { reference.get(), wide.get() })
+            {
+                if (phase == 5)
+                    bp->reset();
+
+                if (phase == 6)
+                    prepared (*bp, bp == wide.get() ? path : SimdPath::sse2, 192000.0);
+            }
+
+            if (phase == 6)
+                rate = 192000.0;
+
+            setBands (*reference, rate, masks[phase]);
+            setBands (*wide, rate, masks[phase]);
+        }
+
+        SampleBlock<T> a, b;
+        a.count = b.count = 32;
+
+        for (int i = 0; i < 32; ++i)
+            a[i] = b[i] = makeSample<T> (left[(size_t) (blockIndex * 32 + i)], right[(size_t) (blockIndex * 32 + i)]);
+
+        reference->process (a, a);
+        wide->process (b, b);
+        ASSERT_EQ (std::memcmp (a.data, b.data, sizeof (a.data)), 0) << "block " << blockIndex;
+
+        for (int band = 0; band < 3; ++band)
+        {
+            const T expected = reference->getEnvelope (band), actual = wide->getEnvelope (band);
+            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (T)), 0) << "band " << band << ", block " << blockIndex;
+        }
+    }
+}
+
+TEST_P (WidePaths, BandProcessorKeepsTheBitsAsDetectorsMove)
+{
+    expectBandProcessorKeepsTheBitsAsDetectorsMove<S_Sample> (GetParam());
+    expectBandProcessorKeepsTheBitsAsDetectorsMove<double> (GetParam());
+}
+
 TEST_P (WidePaths, ProcessingAllocatesNothing)
 {
     const auto saved = simd_path::getWidestAllowed();
