@@ -137,6 +137,40 @@ namespace
     }
    #endif
 
+    // One frame in the lanes of every item of W (each item: the lanes of one filter or band).
+    inline WideSample<4> everyItem (double x, WideSample<4>*) noexcept { return WideSample<4> (x); }
+
+    inline WideSample<4> everyItem (const S_Sample& x, WideSample<4>*) noexcept
+    {
+        const auto p = pairOf (x);
+        return hn::Combine (hn::FixedTag<double, 4>(), p, p);
+    }
+
+    // One coefficient per item, repeated over the item's lanes.
+    inline WideSample<4> itemLanes (double a, double b, double c, double d, double*) noexcept
+    {
+        return lanesOf (a, b, c, d);
+    }
+
+    inline WideSample<4> itemLanes (double a, double b, S_Sample*) noexcept
+    {
+        return lanesOf (a, a, b, b);
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline WideSample<8> everyItem (const S_Sample& x, WideSample<8>*) noexcept
+    {
+        const auto p = pairOf (x);
+        const hn::FixedTag<double, 4> d4;
+        return hn::Combine (hn::FixedTag<double, 8>(), hn::Combine (d4, p, p), hn::Combine (d4, p, p));
+    }
+
+    inline WideSample<8> itemLanes (double a, double b, double c, double d, S_Sample*) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 8>(), lanesOf (c, c, d, d).v, lanesOf (a, a, b, b).v);
+    }
+   #endif
+
     // The first count narrow samples of a wide one into targets, in lane order; the rest of
     // the targets are left alone.
     template <typename W, typename... T>
