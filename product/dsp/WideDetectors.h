@@ -97,21 +97,15 @@ namespace
         W* const wideRegion[] = { wideRegions[0], wideRegions[1], wideRegions[2], wideRegions[3] };
         heldFilters<T, W> (bank).process (input, wideRegion, n);
 
-        // Each detector's regions out of its lanes.
-        ScratchBuffer<T, frames> regions[numRegions];
-        T* const region[] = { regions[0], regions[1], regions[2], regions[3] };
-
+        // Each detector's delays and sum, straight from its lanes.
         for (int k = 0; k < count; ++k)
         {
+            const double* region[numRegions];
+
             for (int j = 0; j < numRegions; ++j)
-            {
-                const auto* from = reinterpret_cast<const double*> (wideRegion[j]) + k * lanesPerDetector;
+                region[j] = reinterpret_cast<const double*> (wideRegion[j]) + k * lanesPerDetector;
 
-                for (int i = 0; i < n; ++i)
-                    std::memcpy (static_cast<void*> (region[j] + i), from + i * lanes, sizeof (T));
-            }
-
-            bank.members[k]->alignAndSum (region, out[k], n);
+            bank.members[k]->alignAndSum (region, lanes, out[k], n);
         }
     }
 
