@@ -33,8 +33,6 @@ namespace
     void runSideBySide (Biquad<T>* const* sections, int count, const T* in, T* const* out, int n,
                         std::index_sequence<item...>) noexcept
     {
-        constexpr int lanesPerItem = (int) (sizeof (T) / sizeof (double));
-        constexpr int lanes = (int) (sizeof (W) / sizeof (double));
         static_assert (sizeof (W) == sizeof...(item) * sizeof (T));
 
         Biquad<T>* const source[] = { sections[(int) item < count ? item : 0]... };
@@ -55,13 +53,11 @@ namespace
             w.y2 = lanesOf (source[item][s].y2...);
         }
 
-        ScratchBuffer<W, SampleBlock<T>::capacity> result;
-
         {
             FilterChain<LaneBiquad<W>, numSections> chain (wide[0]);
 
             for (int i = 0; i < n; ++i)
-                result[i] = chain (everyItem (in[i], (W*) nullptr));
+                storeItems (chain (everyItem (in[i], (W*) nullptr)), count, (target[item] + i)...);
         }
 
         for (std::size_t s = 0; s < (std::size_t) numSections; ++s)
@@ -71,12 +67,6 @@ namespace
             spreadLanes (wide[s].y1, count, source[item][s].y1...);
             spreadLanes (wide[s].y2, count, source[item][s].y2...);
         }
-
-        const auto* lanesOut = reinterpret_cast<const double*> (result.data());
-
-        for (int k = 0; k < count && k < (int) sizeof...(item); ++k)
-            for (int i = 0; i < n; ++i)
-                std::memcpy (static_cast<void*> (target[k] + i), lanesOut + i * lanes + k * lanesPerItem, sizeof (T));
     }
 
     // Up to as many cascades as W holds items; numSections 1 to 4.

@@ -31,8 +31,6 @@ namespace
     {
         using Band = GainSmoothingBand<T>;
         constexpr int numStages = Band::numStages;
-        constexpr int lanesPerItem = (int) (sizeof (T) / sizeof (double));
-        constexpr int lanes = (int) (sizeof (W) / sizeof (double));
         static_assert (sizeof (W) == sizeof...(item) * sizeof (T));
 
         const Band* const band[] = { &bands[(int) item < count ? item : 0]... };
@@ -48,12 +46,10 @@ namespace
             w.y1 = lanesOf (band[item]->stages[s]->y1...);
         }
 
-        ScratchBuffer<W, SampleBlock<T>::capacity> applied;
-
         for (int i = 0; i < n; ++i)
         {
             const W g = stage[Band::release].fall (stage[Band::attack] (lanesOf (band[item]->gain[i]...)));
-            applied[i] = g;
+            storeItems (g, count, (band[item]->gain + i)...);
             stage[Band::ratioFollower].rise (stage[Band::ratioSmoother] (lanesOf (band[item]->ratio[i]...)));
             stage[Band::displayFollower].fall (stage[Band::displaySmoother] (g));
         }
@@ -63,12 +59,6 @@ namespace
             spreadLanes (stage[s].x1, count, band[item]->stages[s]->x1...);
             spreadLanes (stage[s].y1, count, band[item]->stages[s]->y1...);
         }
-
-        const auto* lanesOut = reinterpret_cast<const double*> (applied.data());
-
-        for (int k = 0; k < count && k < (int) sizeof...(item); ++k)
-            for (int i = 0; i < n; ++i)
-                std::memcpy (static_cast<void*> (bands[k].gain + i), lanesOut + i * lanes + k * lanesPerItem, sizeof (T));
     }
 
     template <typename T, typename W>

@@ -171,6 +171,44 @@ namespace
     }
    #endif
 
+    // The first count items of w (item k: the T in its lanes) to the targets, straight from the
+    // register: a narrow load of a wide store just made would wait for it.
+    inline void storeItems (const WideSample<4>& w, int count, S_Sample* a, S_Sample* b) noexcept
+    {
+        const hn::FixedTag<double, 2> d2;
+        hn::StoreU (hn::LowerHalf (d2, w.v), d2, &a->left);
+
+        if (count > 1)
+            hn::StoreU (hn::UpperHalf (d2, w.v), d2, &b->left);
+    }
+
+    inline void storeItems (const WideSample<4>& w, int count, double* a, double* b, double* c, double* d) noexcept
+    {
+        const hn::FixedTag<double, 2> d2;
+        const auto low = hn::LowerHalf (d2, w.v), high = hn::UpperHalf (d2, w.v);
+        *a = hn::GetLane (low);
+
+        if (count > 1)
+            *b = hn::GetLane (hn::Shuffle01 (low));
+
+        if (count > 2)
+            *c = hn::GetLane (high);
+
+        if (count > 3)
+            *d = hn::GetLane (hn::Shuffle01 (high));
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline void storeItems (const WideSample<8>& w, int count, S_Sample* a, S_Sample* b, S_Sample* c, S_Sample* d) noexcept
+    {
+        const hn::FixedTag<double, 4> d4;
+        storeItems (WideSample<4> (hn::LowerHalf (d4, w.v)), count, a, b);
+
+        if (count > 2)
+            storeItems (WideSample<4> (hn::UpperHalf (d4, w.v)), count - 2, c, d);
+    }
+   #endif
+
     // The first count narrow samples of a wide one into targets, in lane order; the rest of
     // the targets are left alone.
     template <typename W, typename... T>
