@@ -20,9 +20,9 @@ namespace
     template <typename W>
     struct LaneBiquad : SectionState<W, LaneBiquadCoefficients<W>>
     {
-        static W output (const LaneBiquadCoefficients<W>& c, W x, W x1, W x2, W y1, W y2) noexcept
+        static W output (const LaneBiquadCoefficients<W>& c, W x, W in1, W in2, W out1, W out2) noexcept
         {
-            return x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
+            return x * c.b0 + in1 * c.b1 + in2 * c.b2 + out2 * c.p2 + out1 * c.p1;
         }
     };
 
