@@ -260,7 +260,7 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         for (int i = 0; i < n; ++i)
             harmonics[i] = T {};
 
-    const Work work { n, speed, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
+    const Work work { n, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
 
     Buffer ratios[numBands], gains[numBands];
     GainSmoothingBand<T> smoothing[numBands];

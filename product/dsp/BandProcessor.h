@@ -140,7 +140,6 @@ private:
     struct Work
     {
         int n;
-        double speed;
         const T* referenceEnergy;
         const T* const* bandEnergy; // per active band: its detector's level estimate
         const T* delayed;           // the delayed input, the harmonics' source
