@@ -87,7 +87,8 @@ namespace
             return;
         }
 
-        const auto kernel = detectorKernelFor<T> (path);
+        DetectorGroups<T> groups;
+        groups.setPath (path);
         BandDetector<T> detectors[4];
         BandDetector<T>* pointers[4];
         SampleBlock<T> in[4], out[4];
@@ -105,7 +106,7 @@ namespace
 
         for (auto _ : state)
         {
-            kernel (pointers, inputs, outputs, count, 32);
+            groups.process (pointers, inputs, outputs, count, 32);
             benchmark::DoNotOptimize (out);
         }
 

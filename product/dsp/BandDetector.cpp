@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -83,6 +85,23 @@ void BandDetector<T>::alignAndSum (T* const* region, T* outData, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         outData[i] = T {} + region[0][i] + region[1][i] + region[2][i] + region[3][i];
+}
+
+template <typename T>
+void BandDetector<T>::alignAndSum (const double* const* region, int stride, T* outData, int n) noexcept
+{
+    typename DelayLine<T>::Scoped d1 (alignDelays[0]), d2 (alignDelays[1]), d3 (alignDelays[2]);
+
+    const auto at = [stride] (const double* r, int i) noexcept
+    {
+        T x;
+        std::memcpy (static_cast<void*> (&x), r + (std::ptrdiff_t) i * stride, sizeof (T));
+        return x;
+    };
+
+    // The sum in the order of the other form, so both give the same bits.
+    for (int i = 0; i < n; ++i)
+        outData[i] = T {} + at (region[0], i) + d1 (at (region[1], i)) + d2 (at (region[2], i)) + d3 (at (region[3], i));
 }
 
 template class BandDetector<double>;

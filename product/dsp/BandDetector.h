@@ -300,6 +300,10 @@ public:
     // region j's smoothed power (and is changed); out receives the level estimates.
     void alignAndSum (T* const* region, T* out, int n) noexcept;
 
+    // The same from regions laid out in the lanes of a wider sample: region j's sample i is the
+    // T at region[j] + i * stride (in doubles). The regions stay as they are.
+    void alignAndSum (const double* const* region, int stride, T* out, int n) noexcept;
+
     // The filters' state, for kernels that run several detectors side by side.
     DetectorFilters<T>& getFilters() noexcept { return filters; }
 

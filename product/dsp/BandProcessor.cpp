@@ -36,8 +36,10 @@ void BandProcessor<T>::prepare (double rate)
 {
     configuration.sampleRate = rate;
     simdPath = simd_path::chosen();
-    runDetectors = detectorKernelFor<T> (simdPath);
+    detectorGroups.setPath (simdPath);   // the detectors' states back with them before they change
     frameKernels = FrameKernels<T>::forPath (simdPath);
+    runCascades = ParallelCascades<T>::forPath (simdPath);
+    smoothGains = GainSmoothing<T>::forPath (simdPath);
     referenceDetector.prepare (rate);
 
     for (auto& d : bandDetectors)
@@ -61,6 +63,7 @@ void BandProcessor<T>::prepare (double rate)
 template <typename T>
 void BandProcessor<T>::reset() noexcept
 {
+    detectorGroups.release();
     referenceDetector.reset();
 
     for (auto& d : bandDetectors)
@@ -203,12 +206,14 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 
     configuration.tiltFilter.process (tilted, n);
 
-    // The reference detector and those of the active bands in one call, so a wide path can run
-    // them side by side.
+    // The active bands' detector filters side by side, then the reference detector and those of
+    // the active bands in one call: a wide path runs several of each at once.
     Buffer bandSignals[numBands], bandEnergies[numBands];
     BandDetector<T>* detectors[1 + numBands] = { &referenceDetector };
     const T* detectorInputs[1 + numBands] = { tilted };
     T* detectorOutputs[1 + numBands] = { referenceEnergy };
+    FilterCascade<T>* bandFilters[numBands] {};
+    T* bandFilterOutputs[numBands] {};
     T* bandEnergy[numBands] {};
     int numDetectors = 1;
 
@@ -217,20 +222,18 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         if (! isActive (b))
             continue;
 
-        T* bandSignal = bandSignals[b];
-
-        for (int i = 0; i < n; ++i)
-            bandSignal[i] = tilted[i];
-
-        configuration.detectorFilters[b].process (bandSignal, n);
+        bandFilters[numDetectors - 1] = &configuration.detectorFilters[b];
+        bandFilterOutputs[numDetectors - 1] = bandSignals[b];
         bandEnergy[b] = bandEnergies[b];
         detectors[numDetectors] = &bandDetectors[b];
-        detectorInputs[numDetectors] = bandSignal;
+        detectorInputs[numDetectors] = bandSignals[b];
         detectorOutputs[numDetectors] = bandEnergy[b];
         ++numDetectors;
     }
 
-    runDetectors (detectors, detectorInputs, detectorOutputs, numDetectors, n);
+    runCascades (bandFilters, numDetectors - 1, tilted, bandFilterOutputs, n);
+
+    detectorGroups.process (detectors, detectorInputs, detectorOutputs, numDetectors, n);
 
     mainDelay.process (block);
 
@@ -257,14 +260,39 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
         for (int i = 0; i < n; ++i)
             harmonics[i] = T {};
 
-    const Work work { n, speed, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
+    const Work work { n, referenceEnergy, bandEnergy, block.data, main, solo, harmonics };
+
+    Buffer ratios[numBands], gains[numBands];
+    GainSmoothingBand<T> smoothing[numBands];
+    int numActive = 0;
 
     for (int b = 0; b < numBands; ++b)
     {
         if (isActive (b))
-            processActiveBand (b, work);
+        {
+            applyGainLaw (b, work, ratios[b], gains[b]);
+            designStage1 (b, speed);
+            smoothing[numActive++] = smoothingOf (b, ratios[b], gains[b]);
+        }
         else
+        {
             processInactiveBand (b, n);
+        }
+    }
+
+    smoothGains (smoothing, numActive, n);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (! isActive (b))
+            continue;
+
+        updateDisplayedGain (b, n);
+
+        if (isSet (settings.evenMask | settings.oddMask, b) && ! isSet (settings.widebandMask, b))
+            addHarmonics (b, work.delayed, gains[b], work.harmonics, n);
+
+        applyShape (b, work, gains[b]);
     }
 
     if (soloing)
@@ -285,19 +313,6 @@ void BandProcessor<T>::process (SampleBlock<T>& block, const SampleBlock<T>& det
 }
 
 template <typename T>
-void BandProcessor<T>::processActiveBand (int b, const Work& work) noexcept
-{
-    Buffer ratio, gain;
-    applyGainLaw (b, work, ratio, gain);
-    smoothGain (b, work.speed, ratio, gain, work.n);
-
-    if (isSet (settings.evenMask | settings.oddMask, b) && ! isSet (settings.widebandMask, b))
-        addHarmonics (b, work.delayed, gain, work.harmonics, work.n);
-
-    applyShape (b, work, gain);
-}
-
-template <typename T>
 void BandProcessor<T>::applyGainLaw (int b, const Work& work, T* ratio, T* gain) noexcept
 {
     const int n = work.n;
@@ -310,11 +325,8 @@ void BandProcessor<T>::applyGainLaw (int b, const Work& work, T* ratio, T* gain)
 }
 
 template <typename T>
-void BandProcessor<T>::smoothGain (int b, double speed, const T* ratio, T* gain, int n) noexcept
+void BandProcessor<T>::designStage1 (int b, double speed) noexcept
 {
-    auto& attackSmoother = configuration.attackSmoothers[b];
-    auto& releaseFollower = configuration.releaseFollowers[b];
-
     // Stage-1 coefficients follow speed x attack cutoff (a change of the release cutoff alone
     // is not looked at).
     const double ta = speed * configuration.attackCutoff[b];
@@ -322,37 +334,34 @@ void BandProcessor<T>::smoothGain (int b, double speed, const T* ratio, T* gain,
 
     if (ta != lastAttackCutoff[b])
     {
-        attackSmoother.setCoefficients (designOnePoleLowPass (ta, true));
-        releaseFollower.setCoefficients (designOnePoleLowPass (tr, true));
+        configuration.attackSmoothers[b].setCoefficients (designOnePoleLowPass (ta, true));
+        configuration.releaseFollowers[b].setCoefficients (designOnePoleLowPass (tr, true));
         lastAttackCutoff[b] = ta;
         lastReleaseCutoff[b] = tr;
     }
+}
 
-    // The six recurrences in one pass so they overlap: stage 1 (attack, then the release
-    // follower: the applied gain), stage 2 (the envelope) and stage 3 (the displayed gain).
-    T display = lastDisplayGain[b];
+template <typename T>
+GainSmoothingBand<T> BandProcessor<T>::smoothingOf (int b, const T* ratio, T* gain) noexcept
+{
+    return { { &configuration.attackSmoothers[b], &configuration.releaseFollowers[b], &ratioSmoothers[b],
+               &ratioFollowers[b], &displaySmoothers[b], &displayFollowers[b] },
+             ratio, gain };
+}
 
-    {
-        typename OnePole<T>::Scoped attack (attackSmoother), release (releaseFollower);
-        typename OnePole<T>::Scoped ratioSmoother (ratioSmoothers[b]), ratioFollower (ratioFollowers[b]);
-        typename OnePole<T>::Scoped displaySmoother (displaySmoothers[b]), displayFollower (displayFollowers[b]);
+template <typename T>
+void BandProcessor<T>::updateDisplayedGain (int b, int n) noexcept
+{
+    if (n <= 0)
+        return;
 
-        for (int i = 0; i < n; ++i)
-        {
-            const T g = release.fall (attack (gain[i]));
-            gain[i] = g;
-            ratioFollower.rise (ratioSmoother (ratio[i]));
-            display = displayFollower.fall (displaySmoother (g));
-        }
-    }
+    // The display follower's last output.
+    const T display = displayFollowers[b].y1;
 
-    if (n > 0)
-    {
-        if (display != lastDisplayGain[b])
-            configuration.curvesChanged = true;
+    if (display != lastDisplayGain[b])
+        configuration.curvesChanged = true;
 
-        lastDisplayGain[b] = display;
-    }
+    lastDisplayGain[b] = display;
 }
 
 template <typename T>
@@ -394,7 +403,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.shelves[b].process (main, n, gain, frameKernels.shelfWeights);
+                configuration.shelves[b].process (main, n, gain, runCascades, frameKernels.shelfWeights);
             }
             break;
 
@@ -406,7 +415,7 @@ void BandProcessor<T>::applyShape (int b, const Work& work, const T* gain) noexc
             }
             else
             {
-                configuration.flatTops[b].process (main, n, gain, frameKernels.shelfWeights);
+                configuration.flatTops[b].process (main, n, gain, runCascades, frameKernels.shelfWeights);
             }
             break;
 

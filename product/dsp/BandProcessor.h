@@ -2,9 +2,11 @@
 
 #include "product/dsp/BandConfiguration.h"
 #include "product/dsp/BandDetector.h"
+#include "product/dsp/CascadeKernels.h"
 #include "product/dsp/DelayLine.h"
 #include "product/dsp/DetectorKernels.h"
 #include "product/dsp/FrameLaws.h"
+#include "product/dsp/GainSmoothing.h"
 #include "product/dsp/SaturationCurve.h"
 
 #include <atomic>
@@ -138,7 +140,6 @@ private:
     struct Work
     {
         int n;
-        double speed;
         const T* referenceEnergy;
         const T* const* bandEnergy; // per active band: its detector's level estimate
         const T* delayed;           // the delayed input, the harmonics' source
@@ -154,8 +155,10 @@ private:
     BandDetector<T> referenceDetector;
     BandDetector<T> bandDetectors[numBands];
     SimdPath simdPath = SimdPath::sse2;
-    DetectorKernel<T> runDetectors = detectorKernelFor<T> (SimdPath::sse2);
+    DetectorGroups<T> detectorGroups;      // runs the detectors; may hold their filter states
     FrameKernels<T> frameKernels = FrameKernels<T>::forPath (SimdPath::sse2);
+    ParallelCascades<T> runCascades = ParallelCascades<T>::forPath (SimdPath::sse2);
+    GainSmoothing<T> smoothGains = GainSmoothing<T>::forPath (SimdPath::sse2);
     DelayLine<T> mainDelay;                 // lines the main signal up with the detectors
     double lastAttackCutoff[numBands] { 0.001, 0.001, 0.001 };   // speed x attack cutoff in use
     double lastReleaseCutoff[numBands] { 0.001, 0.001, 0.001 };
@@ -165,14 +168,16 @@ private:
     OnePole<T> displayFollowers[numBands];
     T lastDisplayGain[numBands] {};
 
-    void processActiveBand (int band, const Work& work) noexcept;
     void processInactiveBand (int band, int n) noexcept;
 
     // The steps of an active band: the gain law gives each sample's gain from the band's share
-    // of the energy (ratio), the smoothing turns it into the applied gain in place, and the
-    // band's shape applies it.
+    // of the energy (ratio), the smoothing turns it into the applied gain in place (every active
+    // band in one call: the bands do not depend on each other up to here), and the band's
+    // shape applies it.
     void applyGainLaw (int band, const Work& work, T* ratio, T* gain) noexcept;
-    void smoothGain (int band, double speed, const T* ratio, T* gain, int n) noexcept;
+    void designStage1 (int band, double speed) noexcept;
+    GainSmoothingBand<T> smoothingOf (int band, const T* ratio, T* gain) noexcept;
+    void updateDisplayedGain (int band, int n) noexcept;
     void applyShape (int band, const Work& work, const T* gain) noexcept;
 
     void applyDynamicBell (int band, T* main, const T* gain, int n) noexcept;

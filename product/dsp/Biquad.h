@@ -186,11 +186,8 @@ public:
             s.clear();
     }
 
-private:
-    std::vector<Biquad<T>> sections;
-
     // Whether each section's input history is its source's output history, which holds from a
-    // reset on; only a resize can break it.
+    // reset on; only a resize can break it. Then the sections may run fused.
     bool isChained() const noexcept
     {
         for (size_t k = 1; k < sections.size(); ++k)
@@ -199,6 +196,9 @@ private:
 
         return true;
     }
+
+private:
+    std::vector<Biquad<T>> sections;
 
     template <std::size_t numSections>
     void processFused (T* samples, int n) noexcept

@@ -85,6 +85,41 @@ public:
 
     void process (SampleBlock<T>& block) noexcept { process (block.data, block.count); }
 
+    // The position in a local for a loop that takes one sample at a time, written back when it
+    // goes out of scope.
+    class Scoped
+    {
+    public:
+        explicit Scoped (DelayLine& d) noexcept
+            : owner (d), data (d.buffer.data()), length (d.length), pos (d.position) {}
+
+        Scoped (const Scoped&) = delete;
+        Scoped& operator= (const Scoped&) = delete;
+
+        ~Scoped() { owner.position = pos; }
+
+        // x in, the sample of length samples earlier out.
+        T operator() (const T& x) noexcept
+        {
+            if (length == 0)
+                return x;
+
+            const T y = data[pos];
+            data[pos] = x;
+
+            if (++pos == length)
+                pos = 0;
+
+            return y;
+        }
+
+    private:
+        DelayLine& owner;
+        T* const data;
+        const std::uint32_t length;
+        std::uint32_t pos;
+    };
+
     // Zero content, position 0, length kept.
     void clear() noexcept
     {

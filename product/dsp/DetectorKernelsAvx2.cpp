@@ -1,4 +1,4 @@
-// Built with AVX2 (see CMakeLists.txt): reached only through detectorKernelFor.
+// Built with AVX2 (see CMakeLists.txt): reached only through DetectorGroups::setPath.
 #include "product/dsp/DetectorKernels.h"
 
 #if VELUNOR_WIDE_KERNELS
@@ -7,31 +7,24 @@
 namespace wide_kernels
 {
     // Four mono detectors to a register; a lone one runs as it would on its own.
-    void processDetectorsAvx2 (BandDetector<double>* const* detectors, const double* const* in, double* const* out,
-                               int count, int n) noexcept
+    void processDetectorsAvx2 (DetectorBank<double>* banks, BandDetector<double>* const* detectors, const double* const* in,
+                               double* const* out, int count, int n) noexcept
     {
-        for (int k = 0; k < count; k += 4)
-        {
-            const int group = count - k < 4 ? count - k : 4;
-
-            if (group == 1)
-                detectors[k]->process (in[k], out[k], n);
-            else
-                processSideBySide<double, WideSample<4>> (detectors + k, in + k, out + k, group, n);
-        }
+        const int size[] = { count, 0 };
+        const int lanes[] = { count > 1 ? 4 : 0, 0 };
+        runGroups (banks, detectors, in, out, n, size, lanes, count > 0 ? 1 : 0);
     }
 
     // Two stereo detectors to a register.
-    void processDetectorsAvx2 (BandDetector<S_Sample>* const* detectors, const S_Sample* const* in, S_Sample* const* out,
-                               int count, int n) noexcept
+    void processDetectorsAvx2 (DetectorBank<S_Sample>* banks, BandDetector<S_Sample>* const* detectors,
+                               const S_Sample* const* in, S_Sample* const* out, int count, int n) noexcept
     {
-        int k = 0;
-
-        for (; k + 2 <= count; k += 2)
-            processSideBySide<S_Sample, WideSample<4>> (detectors + k, in + k, out + k, 2, n);
-
-        if (k < count)
-            detectors[k]->process (in[k], out[k], n);
+        const int size[] = { count < 2 ? count : 2, count > 2 ? count - 2 : 0 };
+        const int lanes[] = { size[0] == 2 ? 4 : 0, size[1] == 2 ? 4 : 0 };
+        runGroups (banks, detectors, in, out, n, size, lanes, (size[0] > 0 ? 1 : 0) + (size[1] > 0 ? 1 : 0));
     }
+
+    void releaseDetectorsAvx2 (DetectorBank<double>* banks) noexcept { releaseAll (banks); }
+    void releaseDetectorsAvx2 (DetectorBank<S_Sample>* banks) noexcept { releaseAll (banks); }
 }
 #endif

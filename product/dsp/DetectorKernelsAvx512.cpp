@@ -1,4 +1,4 @@
-// Built with AVX-512 (see CMakeLists.txt): reached only through detectorKernelFor.
+// Built with AVX-512 (see CMakeLists.txt): reached only through DetectorGroups::setPath.
 #include "product/dsp/DetectorKernels.h"
 
 #if VELUNOR_WIDE_KERNELS
@@ -7,37 +7,24 @@
 namespace wide_kernels
 {
     // Up to four mono detectors in four lanes: there are never more than four.
-    void processDetectorsAvx512 (BandDetector<double>* const* detectors, const double* const* in, double* const* out,
-                                 int count, int n) noexcept
+    void processDetectorsAvx512 (DetectorBank<double>* banks, BandDetector<double>* const* detectors,
+                                 const double* const* in, double* const* out, int count, int n) noexcept
     {
-        for (int k = 0; k < count; k += 4)
-        {
-            const int group = count - k < 4 ? count - k : 4;
-
-            if (group == 1)
-                detectors[k]->process (in[k], out[k], n);
-            else
-                processSideBySide<double, WideSample<4>> (detectors + k, in + k, out + k, group, n);
-        }
+        const int size[] = { count, 0 };
+        const int lanes[] = { count > 1 ? 4 : 0, 0 };
+        runGroups (banks, detectors, in, out, n, size, lanes, count > 0 ? 1 : 0);
     }
 
     // Three or four stereo detectors in eight lanes, two in four.
-    void processDetectorsAvx512 (BandDetector<S_Sample>* const* detectors, const S_Sample* const* in, S_Sample* const* out,
-                                 int count, int n) noexcept
+    void processDetectorsAvx512 (DetectorBank<S_Sample>* banks, BandDetector<S_Sample>* const* detectors,
+                                 const S_Sample* const* in, S_Sample* const* out, int count, int n) noexcept
     {
-        for (int k = 0; k < count;)
-        {
-            const int group = count - k < 4 ? count - k : 4;
-
-            if (group >= 3)
-                processSideBySide<S_Sample, WideSample<8>> (detectors + k, in + k, out + k, group, n);
-            else if (group == 2)
-                processSideBySide<S_Sample, WideSample<4>> (detectors + k, in + k, out + k, group, n);
-            else
-                detectors[k]->process (in[k], out[k], n);
-
-            k += group;
-        }
+        const int size[] = { count, 0 };
+        const int lanes[] = { count > 2 ? 8 : (count == 2 ? 4 : 0), 0 };
+        runGroups (banks, detectors, in, out, n, size, lanes, count > 0 ? 1 : 0);
     }
+
+    void releaseDetectorsAvx512 (DetectorBank<double>* banks) noexcept { releaseAll (banks); }
+    void releaseDetectorsAvx512 (DetectorBank<S_Sample>* banks) noexcept { releaseAll (banks); }
 }
 #endif

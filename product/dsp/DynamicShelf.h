@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/dsp/AnalogFilter.h"
+#include "product/dsp/CascadeKernels.h"
 #include "product/dsp/FrameLaws.h"
 
 #include <juce_core/juce_core.h>
@@ -33,17 +34,19 @@ struct GainWeightedFilter
 
     void process (T* samples, int n, const T* gain) noexcept
     {
-        process (samples, n, gain, FrameKernels<T>::forPath (SimdPath::sse2).shelfWeights);
+        process (samples, n, gain, ParallelCascades<T>::forPath (SimdPath::sse2),
+                 FrameKernels<T>::forPath (SimdPath::sse2).shelfWeights);
     }
 
-    // The same, the components mixed by a vector path's kernel.
-    void process (T* samples, int n, const T* gain, typename FrameKernels<T>::ShelfWeights mix) noexcept
+    // The same, the components run and mixed by a vector path's kernels.
+    void process (T* samples, int n, const T* gain, const ParallelCascades<T>& runComponents,
+                  typename FrameKernels<T>::ShelfWeights mix) noexcept
     {
         jassert (n >= 0 && n <= SampleBlock<T>::maxFrames);
         ScratchBuffer<T, SampleBlock<T>::capacity> c[4];
-
-        for (int k = 0; k < 4; ++k)
-            components[k].process (samples, c[k], n);
+        FilterCascade<T>* const cascades[] = { &components[0], &components[1], &components[2], &components[3] };
+        T* const outputs[] = { c[0], c[1], c[2], c[3] };
+        runComponents (cascades, 4, samples, outputs, n);
 
         const T* const mixed[] = { c[0], c[1], c[2], c[3] };
         mix (lowShelf, mixed, gain, samples, n);

@@ -137,6 +137,78 @@ namespace
     }
    #endif
 
+    // One frame in the lanes of every item of W (each item: the lanes of one filter or band).
+    inline WideSample<4> everyItem (double x, WideSample<4>*) noexcept { return WideSample<4> (x); }
+
+    inline WideSample<4> everyItem (const S_Sample& x, WideSample<4>*) noexcept
+    {
+        const auto p = pairOf (x);
+        return hn::Combine (hn::FixedTag<double, 4>(), p, p);
+    }
+
+    // One coefficient per item, repeated over the item's lanes.
+    inline WideSample<4> itemLanes (double a, double b, double c, double d, double*) noexcept
+    {
+        return lanesOf (a, b, c, d);
+    }
+
+    inline WideSample<4> itemLanes (double a, double b, S_Sample*) noexcept
+    {
+        return lanesOf (a, a, b, b);
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline WideSample<8> everyItem (const S_Sample& x, WideSample<8>*) noexcept
+    {
+        const auto p = pairOf (x);
+        const hn::FixedTag<double, 4> d4;
+        return hn::Combine (hn::FixedTag<double, 8>(), hn::Combine (d4, p, p), hn::Combine (d4, p, p));
+    }
+
+    inline WideSample<8> itemLanes (double a, double b, double c, double d, S_Sample*) noexcept
+    {
+        return hn::Combine (hn::FixedTag<double, 8>(), lanesOf (c, c, d, d).v, lanesOf (a, a, b, b).v);
+    }
+   #endif
+
+    // The first count items of w (item k: the T in its lanes) to the targets, straight from the
+    // register: a narrow load of a wide store just made would wait for it.
+    inline void storeItems (const WideSample<4>& w, int count, S_Sample* a, S_Sample* b) noexcept
+    {
+        const hn::FixedTag<double, 2> d2;
+        hn::StoreU (hn::LowerHalf (d2, w.v), d2, &a->left);
+
+        if (count > 1)
+            hn::StoreU (hn::UpperHalf (d2, w.v), d2, &b->left);
+    }
+
+    inline void storeItems (const WideSample<4>& w, int count, double* a, double* b, double* c, double* d) noexcept
+    {
+        const hn::FixedTag<double, 2> d2;
+        const auto low = hn::LowerHalf (d2, w.v), high = hn::UpperHalf (d2, w.v);
+        *a = hn::GetLane (low);
+
+        if (count > 1)
+            *b = hn::GetLane (hn::Shuffle01 (low));
+
+        if (count > 2)
+            *c = hn::GetLane (high);
+
+        if (count > 3)
+            *d = hn::GetLane (hn::Shuffle01 (high));
+    }
+
+   #if HWY_TARGET <= HWY_AVX3
+    inline void storeItems (const WideSample<8>& w, int count, S_Sample* a, S_Sample* b, S_Sample* c, S_Sample* d) noexcept
+    {
+        const hn::FixedTag<double, 4> d4;
+        storeItems (WideSample<4> (hn::LowerHalf (d4, w.v)), count, a, b);
+
+        if (count > 2)
+            storeItems (WideSample<4> (hn::UpperHalf (d4, w.v)), count - 2, c, d);
+    }
+   #endif
+
     // The first count narrow samples of a wide one into targets, in lane order; the rest of
     // the targets are left alone.
     template <typename W, typename... T>

@@ -1,3 +1,4 @@
+#include "product/dsp/CascadeKernels.h"
 #include "product/dsp/DspCore.h"
 #include "product/dsp/SimdPath.h"
 
@@ -215,6 +216,170 @@ TEST_P (WidePaths, StereoOutputIsBitIdenticalToSse2)
 TEST_P (WidePaths, MonoOutputIsBitIdenticalToSse2)
 {
     expectSameBitsAsSse2<double> (GetParam());
+}
+
+// Every grouping the cascade kernels make (one to four cascades of one to four sections, whole
+// and spare lanes), against the same cascades run one at a time: outputs and states.
+template <typename T>
+void expectCascadesMatchOneByOne (SimdPath path)
+{
+    const auto sideBySide = ParallelCascades<T>::forPath (path);
+    const auto oneByOne = ParallelCascades<T>::forPath (SimdPath::sse2);
+    const auto input = sweptNoise (4 * 32, 5), other = sweptNoise (4 * 32, 6);
+    constexpr std::size_t room = ParallelCascades<T>::maxCascades;
+    constexpr int maxCascades = (int) room;
+
+    for (int numSections = 1; numSections <= 4; ++numSections)
+    {
+        for (int count = 1; count <= maxCascades; ++count)
+        {
+            FilterCascade<T> wide[room], narrow[room];
+            FilterCascade<T>* widePointers[room];
+            FilterCascade<T>* narrowPointers[room];
+
+            for (int k = 0; k < count; ++k)
+            {
+                BiquadCoefficients c[4];
+
+                for (int s = 0; s < numSections; ++s)
+                    c[s] = (s + k) % 2 == 0 ? designLowPass (0.01 + 0.07 * k + 0.03 * s, 0.6 + 0.2 * s)
+                                            : designHighPass (0.02 + 0.05 * k + 0.01 * s, 0.7);
+
+                wide[k].assign (c, numSections);
+                narrow[k].assign (c, numSections);
+                widePointers[k] = &wide[k];
+                narrowPointers[k] = &narrow[k];
+            }
+
+            size_t at = 0;
+
+            for (int n : { 32, 1, 31, 17 })
+            {
+                std::vector<T> in ((size_t) n), wideOut ((size_t) (maxCascades * n)), narrowOut (wideOut.size());
+                T* wideOutputs[room];
+                T* narrowOutputs[room];
+
+                for (int i = 0; i < n; ++i, ++at)
+                    in[(size_t) i] = makeSample<T> (input[at], other[at]);
+
+                for (int k = 0; k < maxCascades; ++k)
+                {
+                    wideOutputs[k] = wideOut.data() + k * n;
+                    narrowOutputs[k] = narrowOut.data() + k * n;
+                }
+
+                sideBySide (widePointers, count, in.data(), wideOutputs, n);
+                oneByOne (narrowPointers, count, in.data(), narrowOutputs, n);
+                EXPECT_EQ (firstDifference (wideOut, narrowOut), -1)
+                    << count << " cascades of " << numSections << " sections, " << n << " samples";
+
+                for (int k = 0; k < count; ++k)
+                    for (int s = 0; s < numSections; ++s)
+                        EXPECT_EQ (std::memcmp (&wide[k][s], &narrow[k][s], sizeof (Biquad<T>)), 0)
+                            << "state of cascade " << k << " section " << s << " after " << count << " cascades of "
+                            << numSections << " sections";
+            }
+        }
+    }
+}
+
+TEST_P (WidePaths, CascadesSideBySideMatchOneByOne)
+{
+    expectCascadesMatchOneByOne<S_Sample> (GetParam());
+    expectCascadesMatchOneByOne<double> (GetParam());
+}
+
+// The wide paths keep detector states in their own layout between blocks. Whatever moves them
+// back (the detectors regrouping as bands go on and off, a reset, a prepare at another rate while
+// running) must leave every block as the SSE2 path renders it.
+template <typename T>
+void expectBandProcessorKeepsTheBitsAsDetectorsMove (SimdPath path)
+{
+    const auto saved = simd_path::getWidestAllowed();
+    const auto prepared = [saved] (BandProcessor<T>& bp, SimdPath p, double rate)
+    {
+        simd_path::setWidestAllowed (p);
+        bp.prepare (rate);
+        simd_path::setWidestAllowed (saved);
+    };
+
+    const auto setBands = [] (BandProcessor<T>& bp, double rate, std::uint32_t activeMask)
+    {
+        for (int b = 0; b < 3; ++b)
+            bp.setBand (b, (activeMask >> b) & 1u, b == 1 ? (int) BandShape::bell : (int) BandShape::flatTop,
+                        flatTopFrequencies[b] / rate, 10.0, 0.5);
+    };
+
+    auto reference = std::make_unique<BandProcessor<T>>();
+    auto wide = std::make_unique<BandProcessor<T>>();
+    double rate = 96000.0;
+
+    for (auto* bp : { reference.get(), wide.get() })
+    {
+        prepared (*bp, bp == wide.get() ? path : SimdPath::sse2, rate);
+        setBands (*bp, rate, 7u);
+
+        for (int b = 0; b < 3; ++b)
+        {
+            bp->setRange (b, std::pow (10.0, -8.0 / 20.0));
+            bp->setTiming (b, 0.5);
+        }
+
+        bp->setTargetSlope (4.5);
+        bp->reset();
+    }
+
+    ASSERT_EQ (wide->getSimdPath(), path);
+    // Each phase longer than the detectors' delay, so the output shows what they measured.
+    constexpr int phaseBlocks = 64, numBlocks = 8 * phaseBlocks;
+    const auto left = sweptNoise (numBlocks * 32, 7), right = sweptNoise (numBlocks * 32, 8);
+
+    for (int blockIndex = 0; blockIndex < numBlocks; ++blockIndex)
+    {
+        // Four detectors, then three, two, one, four again; a reset and a new rate while they run.
+        const std::uint32_t masks[] = { 7u, 5u, 4u, 0u, 7u, 7u, 7u, 3u };
+        const int phase = blockIndex / phaseBlocks;
+
+        if (blockIndex % phaseBlocks == 0)
+        {
+            for (auto* bp : { reference.get(), wide.get() })
+            {
+                if (phase == 5)
+                    bp->reset();
+
+                if (phase == 6)
+                    prepared (*bp, bp == wide.get() ? path : SimdPath::sse2, 192000.0);
+            }
+
+            if (phase == 6)
+                rate = 192000.0;
+
+            setBands (*reference, rate, masks[phase]);
+            setBands (*wide, rate, masks[phase]);
+        }
+
+        SampleBlock<T> a, b;
+        a.count = b.count = 32;
+
+        for (int i = 0; i < 32; ++i)
+            a[i] = b[i] = makeSample<T> (left[(size_t) (blockIndex * 32 + i)], right[(size_t) (blockIndex * 32 + i)]);
+
+        reference->process (a, a);
+        wide->process (b, b);
+        ASSERT_EQ (std::memcmp (a.data, b.data, sizeof (a.data)), 0) << "block " << blockIndex;
+
+        for (int band = 0; band < 3; ++band)
+        {
+            const T expected = reference->getEnvelope (band), actual = wide->getEnvelope (band);
+            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (T)), 0) << "band " << band << ", block " << blockIndex;
+        }
+    }
+}
+
+TEST_P (WidePaths, BandProcessorKeepsTheBitsAsDetectorsMove)
+{
+    expectBandProcessorKeepsTheBitsAsDetectorsMove<S_Sample> (GetParam());
+    expectBandProcessorKeepsTheBitsAsDetectorsMove<double> (GetParam());
 }
 
 TEST_P (WidePaths, ProcessingAllocatesNothing)
