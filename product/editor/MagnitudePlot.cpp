@@ -138,6 +138,35 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
     return (float) (red * 65536 + green * 256 + blue) / 512.0f - 200.0f;
 }
 
+void unpackColumnNeighbours (const juce::Image& dataImage, int columnsInUse, std::vector<float>& texels)
+{
+    const int width = dataImage.getWidth();
+    const int height = dataImage.getHeight();
+    const int last = std::max (0, std::min (columnsInUse, width) - 1);
+    texels.resize ((size_t) (width * height * 4));
+
+    if (width == 0)
+        return;
+
+    const juce::Image::BitmapData pixels (dataImage, juce::Image::BitmapData::readOnly);
+    std::vector<float> row ((size_t) width);
+
+    for (int r = 0; r < height; ++r)
+    {
+        for (int j = 0; j < width; ++j)
+        {
+            const auto c = pixels.getPixelColour (j, r);
+            row[(size_t) j] = unpackPlotPosition (c.getRed(), c.getGreen(), c.getBlue());
+        }
+
+        auto* out = texels.data() + (size_t) (r * width * 4);
+
+        for (int j = 0; j < width; ++j)
+            for (int i = 0; i < 4; ++i)
+                *out++ = row[(size_t) std::clamp (j - 1 + i, 0, last)];
+    }
+}
+
 PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, float maxFrequency,
                           int width, int height, float scale)
 {
@@ -442,7 +471,8 @@ void MagnitudePlot::render()
 
     if (textureDirty && dataImage.isValid() && dataTexture != nullptr)
     {
-        dataTexture->loadImage (dataImage);
+        unpackColumnNeighbours (dataImage, columnsInUse, columnTexels);
+        dataTexture->load (columnTexels, dataImage.getWidth(), dataImage.getHeight());
         textureDirty = false;
     }
 

@@ -14,6 +14,12 @@
 std::uint32_t packPlotPosition (float y) noexcept;
 float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept;
 
+// The data image as the line program reads it, one texel of four floats per column of each row,
+// rows in order: texel j of row r holds the y pixels of that row's columns j - 1, j, j + 1 and
+// j + 2, each column clamped to those in use. A pixel gets the four columns around it in one
+// fetch, with nothing left to unpack.
+void unpackColumnNeighbours (const juce::Image& dataImage, int columnsInUse, std::vector<float>& texels);
+
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
 // highest, first and last column, in view pixels), each with the regions that reach it. The
@@ -114,6 +120,7 @@ private:
     std::array<ProgramSet<LineUniforms>, LineSlab::all> lineVariants;
     std::array<bool, LineSlab::all> lineVariantFailed {};
     std::vector<float> columnScratch;
+    std::vector<float> columnTexels;
     FrameObserver frameObserver;
     bool wholeViewLinePass = false;
 

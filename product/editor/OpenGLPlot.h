@@ -24,6 +24,7 @@ enum class ShaderStage
 juce::String extractShaderSection (const juce::String& resourceText, ShaderStage stage);
 
 class GLGeometryBuffer;
+class GLColumnTexture;
 
 //==============================================================================
 // The drawing surface of the analyser display: an OpenGL component that owns its context, the
@@ -299,7 +300,7 @@ protected:
     ProgramSet<RulerUniforms> rulerProgram;
     ProgramSet<LineUniforms> lineProgram;
 
-    std::unique_ptr<juce::OpenGLTexture> dataTexture;
+    std::unique_ptr<GLColumnTexture> dataTexture;
     BandHandleArea* handleArea = nullptr;
     juce::Array<PlotLayer*> layers;
     std::vector<std::unique_ptr<GLGeometryBuffer>> lineBuffers;
@@ -424,4 +425,25 @@ private:
     int drawCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLGeometryBuffer)
+};
+
+//==============================================================================
+// A texture of four floats per texel that the line program reads by integer address (nearest
+// texel, no filtering), filled whole from memory. Rendering thread with the context active.
+class GLColumnTexture
+{
+public:
+    GLColumnTexture();
+    ~GLColumnTexture();
+
+    // width × height texels of four floats each, row after row.
+    void load (const std::vector<float>& texels, int width, int height);
+    void bind();
+    void unbind();
+
+private:
+    GLuint id = 0;
+    int loadedWidth = 0, loadedHeight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLColumnTexture)
 };
