@@ -649,7 +649,7 @@ void MagnitudePlot::createShaders()
     // frames, where each one held up the frame (and the message thread, which waits for it) for
     // tens of milliseconds on a software renderer. They are this thread's alone, so the message
     // thread need not wait for them either.
-    for (int regions = 1; regions < LineSlab::all; ++regions)
+    for (int regions = 1; regions <= LineSlab::all; ++regions)
         lineVariant (regions);
 }
 
@@ -672,7 +672,7 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
 {
     const auto index = (size_t) regions;
 
-    if (regions == LineSlab::all || index >= lineVariants.size() || lineVariantFailed[index])
+    if (regions == 0 || index >= lineVariants.size() || lineVariantFailed[index])
         return lineProgram;
 
     auto& variant = lineVariants[index];
@@ -688,7 +688,8 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
         if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER_IN", LineSlab::analyserIn)
                                                          + flag ("WITH_ANALYSER_OUT", LineSlab::analyserOut)
                                                          + flag ("WITH_BAND", LineSlab::band)
-                                                         + flag ("WITH_MAIN", LineSlab::main)))
+                                                         + flag ("WITH_MAIN", LineSlab::main)
+                                                         + "#define WITH_CROSSHAIR 0\n"))
         {
             lineVariantFailed[index] = true;
             variant.reset();

@@ -99,13 +99,15 @@ public:
     // two.
     void setWholeViewLinePass (bool wholeView);
 
-    // Rendering thread: how many of the line program's builds for rows reached by only some of
-    // the layers exist (all of them once the context is made, unless one failed to build).
+    // Rendering thread: how many of the line program's builds for the rows-only pass (one per
+    // set of layers reaching a band of rows) exist: all of them once the context is made, unless
+    // one failed to build.
     int getNumLineVariants() const;
 
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
-    // Rendering thread: the line program built with only the given regions.
+    // Rendering thread: the line program built with only the given regions and without the
+    // crosshair, for the rows-only pass.
     ProgramSet<LineUniforms>& lineVariant (int regions);
     void updateTargets (const DrawnHandles& handles);
 
@@ -117,8 +119,9 @@ private:
     bool highContrast = false;
     float scale = 1.0f;
 
-    std::array<ProgramSet<LineUniforms>, LineSlab::all> lineVariants;
-    std::array<bool, LineSlab::all> lineVariantFailed {};
+    // Indexed by the set of regions (1 to all).
+    std::array<ProgramSet<LineUniforms>, LineSlab::all + 1> lineVariants;
+    std::array<bool, LineSlab::all + 1> lineVariantFailed {};
     std::vector<float> columnScratch;
     std::vector<float> columnTexels;
     FrameObserver frameObserver;

@@ -34,6 +34,11 @@ void main()
 #ifndef WITH_MAIN
 #define WITH_MAIN 1
 #endif
+// Builds for the pass drawn only over the rows the layers reach leave the crosshair out: that
+// pass runs only while the crosshair is hidden.
+#ifndef WITH_CROSSHAIR
+#define WITH_CROSSHAIR 1
+#endif
 
 uniform vec2 resolution;
 uniform vec4 dataTexResolution;     // columns in use, last row index, texture width, texture height
@@ -248,6 +253,7 @@ void main()
     float edge = (1.0 - ramp (1.0, 4.0, P.x)) + (1.0 - ramp (1.0, 4.0, W - P.x));
     result *= clamp (1.0 - edge, 0.0, 1.0);
 
+#if WITH_CROSSHAIR
     // Crosshair: a column below the mouse and a row to its left, both fading away from it, and
     // faint right around it.
     float crosshairAlpha = mousePosAndAlpha.z;
@@ -265,6 +271,7 @@ void main()
         result.rgb = mix (result.rgb, vec3 (0.9), clamp (c * crosshairAlpha, 0.0, 1.0));
         result.a = max (0.8 * c * crosshairAlpha, result.a);
     }
+#endif
 
     result.a *= m;
 
