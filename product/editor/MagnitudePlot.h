@@ -4,6 +4,7 @@
 #include "product/editor/OpenGLPlot.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -104,12 +105,23 @@ public:
     // one failed to build.
     int getNumLineVariants() const;
 
+    // Frames that drew the passes, rather than showing the ones kept from the frame before
+    // (a frame asked for only by a repaint of the plot's children, while no data frames run).
+    int getNumPassFrames() const noexcept               { return passFrames.load(); }
+
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
     // Rendering thread: the line program built with only the given regions and without the
     // crosshair, for the rows-only pass.
     ProgramSet<LineUniforms>& lineVariant (int regions);
     void updateTargets (const DrawnHandles& handles);
+    // The frame's observer, then another frame while a fade or glow moves.
+    void finishFrame();
+    // Copies the frame's passes into the kept image, and back; both leave the frame's
+    // framebuffer bound.
+    void keepPasses (GLuint target, int width, int height, const std::vector<float>& inputs);
+    void showKeptPasses (GLuint target);
+    std::vector<float> passInputs (const DrawnHandles& handles, juce::Point<int> mouse, double renderingScale) const;
 
     std::array<AnimatedValue, 4> layerAlphas;
     AnimatedValue crosshairAlpha;
@@ -125,6 +137,11 @@ private:
     std::vector<float> columnScratch;
     std::vector<float> columnTexels;
     FrameObserver frameObserver;
+
+    // The last frame's passes while no data frames run, and what they were drawn from.
+    juce::OpenGLFrameBuffer keptPasses;
+    std::vector<float> keptInputs;
+    std::atomic<int> passFrames { 0 };
     bool wholeViewLinePass = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudePlot)

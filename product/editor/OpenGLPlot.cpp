@@ -352,13 +352,16 @@ void OpenGLPlot::overlayRepainted (juce::Rectangle<int> area)
 {
     pendingOverlayArea = pendingOverlayArea.isEmpty() ? area : pendingOverlayArea.getUnion (area);
 
-    const bool framesRunning = lastFrameRequest != 0
-                               && juce::Time::getMillisecondCounter() - lastFrameRequest < dataFramesRunningMs;
-
-    if (! framesRunning)
+    if (! areDataFramesRunning())
         flushOverlayRepaints();
     else if (! isTimerRunning())
         startTimer (longestOverlayWaitMs);
+}
+
+bool OpenGLPlot::areDataFramesRunning() const noexcept
+{
+    const auto last = lastFrameRequest.load();
+    return last != 0 && juce::Time::getMillisecondCounter() - last < dataFramesRunningMs;
 }
 
 bool OpenGLPlot::flushOverlayRepaints()

@@ -310,6 +310,10 @@ protected:
 
     juce::CriticalSection plotLock;
 
+    // Any thread: whether frames for data run (one was asked for in the last quarter second),
+    // so that the children's repaints ride on them.
+    bool areDataFramesRunning() const noexcept;
+
     // Rendering thread: builds the resource's program into set; the defines go right after the
     // fragment stage's first line (its version).
     template <typename Uniforms>
@@ -342,7 +346,7 @@ private:
 
     Overlay overlay { *this };
     juce::Rectangle<int> pendingOverlayArea;
-    std::uint32_t lastFrameRequest = 0;      // milliseconds; 0 before the first
+    std::atomic<std::uint32_t> lastFrameRequest { 0 };     // milliseconds; 0 before the first
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the
