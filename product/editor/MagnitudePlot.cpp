@@ -702,7 +702,13 @@ std::vector<float> MagnitudePlot::passInputs (const DrawnHandles& handles, juce:
     const auto add = [&v] (auto... values) { (v.push_back ((float) values), ...); };
     const auto addColour = [&add] (juce::Colour c) { add (c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha()); };
 
-    add (getPlotWidth(), getPlotHeight(), renderingScale, scale, wholeViewLinePass ? 1 : 0, mouse.x, mouse.y);
+    add (getPlotWidth(), getPlotHeight(), renderingScale, scale, wholeViewLinePass ? 1 : 0);
+
+    // The mouse shows only through the crosshair (a grabbed handle's position is among the
+    // handles), so moving it over the plot alone draws nothing new.
+    if (crosshairAlpha.getValue() > 0.0)
+        add (mouse.x, mouse.y);
+
     addColour (backgroundColour);
 
     for (const auto id : { lineProgram.program.get(), rulerProgram.program.get(), handleProgram.program.get() })

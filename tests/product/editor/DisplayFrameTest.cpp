@@ -214,6 +214,11 @@ TEST_F (SceneFrames, AFrameOnlyTheChildrenAskForShowsTheLastPassesWithoutDrawing
     ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > frames; }, std::chrono::seconds (10)));
     EXPECT_EQ (plot.getNumPassFrames(), drawn);
 
+    // The mouse moving over the plot while the crosshair is hidden.
+    plot.setMousePosition ({ 200, 100 });
+    ASSERT_TRUE (recorder.settledFrameStartedDirectly().isValid());
+    EXPECT_EQ (plot.getNumPassFrames(), drawn);
+
     // Anything the passes draw from makes them drawn again, however the frame was started.
     showCrosshair ({ 300, 150 });
     expectKeptFrame (recorder.settledFrameStartedDirectly(), "scene-crosshair");
