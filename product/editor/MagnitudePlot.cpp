@@ -138,6 +138,35 @@ float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blu
     return (float) (red * 65536 + green * 256 + blue) / 512.0f - 200.0f;
 }
 
+void unpackColumnNeighbours (const juce::Image& dataImage, int columnsInUse, std::vector<float>& texels)
+{
+    const int width = dataImage.getWidth();
+    const int height = dataImage.getHeight();
+    const int last = std::max (0, std::min (columnsInUse, width) - 1);
+    texels.resize ((size_t) (width * height * 4));
+
+    if (width == 0)
+        return;
+
+    const juce::Image::BitmapData pixels (dataImage, juce::Image::BitmapData::readOnly);
+    std::vector<float> row ((size_t) width);
+
+    for (int r = 0; r < height; ++r)
+    {
+        for (int j = 0; j < width; ++j)
+        {
+            const auto c = pixels.getPixelColour (j, r);
+            row[(size_t) j] = unpackPlotPosition (c.getRed(), c.getGreen(), c.getBlue());
+        }
+
+        auto* out = texels.data() + (size_t) (r * width * 4);
+
+        for (int j = 0; j < width; ++j)
+            for (int i = 0; i < 4; ++i)
+                *out++ = row[(size_t) std::clamp (j - 1 + i, 0, last)];
+    }
+}
+
 PlotGrid computePlotGrid (float minLevel, float maxLevel, float minFrequency, float maxFrequency,
                           int width, int height, float scale)
 {
@@ -408,16 +437,8 @@ void MagnitudePlot::render()
     const auto fw = (float) w;
     const auto fh = (float) h;
     const double renderingScale = openGLContext.getRenderingScale();
-
-    glViewport (0, 0, juce::roundToInt (w * renderingScale), juce::roundToInt (h * renderingScale));
-    glClearColor (backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
-                  backgroundColour.getFloatBlue(), backgroundColour.getFloatAlpha());
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable (GL_BLEND);
-    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable (GL_MULTISAMPLE);
-    glDisable (GL_LINE_SMOOTH);
-    glDisable (GL_DEPTH_TEST);
+    const int physicalWidth = juce::roundToInt (w * renderingScale);
+    const int physicalHeight = juce::roundToInt (h * renderingScale);
 
     const auto handles = getDrawnHandles();
     updateTargets (handles);
@@ -440,9 +461,51 @@ void MagnitudePlot::render()
 
     forEachValue ([&] (AnimatedValue& v) { firstFrame ? v.jumpToTarget() : v.update (dt); });
 
+    auto mouse = getMousePosition();
+
+    if (const auto* grabbed = handles.grabbed())
+        mouse = { juce::roundToInt (grabbed->x), juce::roundToInt (grabbed->y) };
+
+    // A frame that only the plot's children asked for shows the passes kept from the last one.
+    const auto target = juce::OpenGLFrameBuffer::getCurrentFrameBufferTarget();
+    const auto inputs = passInputs (handles, mouse, renderingScale);
+    const bool freshGeometry = std::any_of (lineBuffers.begin(), lineBuffers.end(), [] (const auto& b) { return b->hasPublishedGeometry(); })
+                               || (fullViewQuad != nullptr && fullViewQuad->hasPublishedGeometry())
+                               || (handleQuad != nullptr && handleQuad->hasPublishedGeometry());
+
+    if (! textureDirty && ! freshGeometry && inputs == keptInputs && keptPasses.isValid()
+        && keptPasses.getWidth() == physicalWidth && keptPasses.getHeight() == physicalHeight)
+    {
+        showKeptPasses (target);
+        finishFrame();
+        return;
+    }
+
+    // While frames for new data run, the children's repaints ride on them, so nothing is kept
+    // (the copy would cost every one of them). The passes are drawn into the frame itself either
+    // way: the rasteriser may place line ends differently in a framebuffer of its own.
+    const bool keep = ! areDataFramesRunning() && physicalWidth > 0 && physicalHeight > 0;
+    keptInputs.clear();
+
+    if (! keep)
+        keptPasses.release();
+
+    ++passFrames;
+
+    glViewport (0, 0, physicalWidth, physicalHeight);
+    glClearColor (backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
+                  backgroundColour.getFloatBlue(), backgroundColour.getFloatAlpha());
+    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable (GL_MULTISAMPLE);
+    glDisable (GL_LINE_SMOOTH);
+    glDisable (GL_DEPTH_TEST);
+
     if (textureDirty && dataImage.isValid() && dataTexture != nullptr)
     {
-        dataTexture->loadImage (dataImage);
+        unpackColumnNeighbours (dataImage, columnsInUse, columnTexels);
+        dataTexture->load (columnTexels, dataImage.getWidth(), dataImage.getHeight());
         textureDirty = false;
     }
 
@@ -484,11 +547,6 @@ void MagnitudePlot::render()
     if (lineProgram.program != nullptr && fullViewQuad != nullptr && fullViewQuad->hasUploadedGeometry()
         && dataTexture != nullptr)
     {
-        auto mouse = getMousePosition();
-
-        if (const auto* grabbed = handles.grabbed())
-            mouse = { juce::roundToInt (grabbed->x), juce::roundToInt (grabbed->y) };
-
         std::array<float, 4> minY {}, maxY {}, minX {}, maxX {};
 
         for (int i = 0; i < std::min (4, layers.size()); ++i)
@@ -553,8 +611,6 @@ void MagnitudePlot::render()
             // background is drawn with alpha 0, which leaves the frame as it is. So the quad is
             // drawn through a scissor per band of rows, each with a build of the program that
             // holds only the layers reaching those rows.
-            const auto physicalWidth = juce::roundToInt (w * renderingScale);
-            const auto physicalHeight = juce::roundToInt (h * renderingScale);
             const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, m.vertical[1], (float) renderingScale,
                                           physicalWidth, physicalHeight,
                                           layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
@@ -593,14 +649,105 @@ void MagnitudePlot::render()
     glBindBuffer (GL_ARRAY_BUFFER, 0);
     glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, 0);
 
+    if (keep)
+        keepPasses (target, physicalWidth, physicalHeight, inputs);
+
+    finishFrame();
+}
+
+void MagnitudePlot::finishFrame()
+{
     if (frameObserver != nullptr)
         frameObserver (*this);
 
-    bool moving = false;
-    forEachValue ([&moving] (AnimatedValue& v) { moving = v.isMoving() || moving; });
+    bool moving = crosshairAlpha.isMoving();
+
+    for (auto& v : layerAlphas)
+        moving = v.isMoving() || moving;
+
+    for (auto& v : handleGlows)
+        moving = v.isMoving() || moving;
 
     if (moving)
         openGLContext.triggerRepaint();
+}
+
+void MagnitudePlot::keepPasses (GLuint target, int width, int height, const std::vector<float>& inputs)
+{
+    if (keptPasses.getWidth() != width || keptPasses.getHeight() != height || ! keptPasses.isValid())
+        if (! keptPasses.initialise (openGLContext, width, height))
+            return;
+
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, target);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, keptPasses.getFrameBufferID());
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+    keptInputs = inputs;
+}
+
+void MagnitudePlot::showKeptPasses (GLuint target)
+{
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, keptPasses.getFrameBufferID());
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer (0, 0, keptPasses.getWidth(), keptPasses.getHeight(),
+                       0, 0, keptPasses.getWidth(), keptPasses.getHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer (GL_FRAMEBUFFER, target);
+}
+
+std::vector<float> MagnitudePlot::passInputs (const DrawnHandles& handles, juce::Point<int> mouse, double renderingScale) const
+{
+    // Everything the passes read besides the data texture and the geometry buffers, whose
+    // changes are seen on their own.
+    std::vector<float> v;
+    const auto add = [&v] (auto... values) { (v.push_back ((float) values), ...); };
+    const auto addColour = [&add] (juce::Colour c) { add (c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha()); };
+
+    add (getPlotWidth(), getPlotHeight(), renderingScale, scale, wholeViewLinePass ? 1 : 0);
+
+    // The mouse shows only through the crosshair (a grabbed handle's position is among the
+    // handles), so moving it over the plot alone draws nothing new.
+    if (crosshairAlpha.getValue() > 0.0)
+        add (mouse.x, mouse.y);
+
+    addColour (backgroundColour);
+
+    for (const auto id : { lineProgram.program.get(), rulerProgram.program.get(), handleProgram.program.get() })
+        add (id != nullptr ? id->getProgramID() : 0);
+
+    for (const auto& a : layerAlphas)
+        add (a.getValue());
+
+    add (crosshairAlpha.getValue());
+
+    for (const auto& g : handleGlows)
+        add (g.getValue());
+
+    add (handles.count);
+
+    for (int i = 0; i < handles.count; ++i)
+    {
+        const auto& d = handles.items[(size_t) i];
+        add (d.index, d.style, d.argb >> 16, d.argb & 0xffff, d.x, d.y, d.hover, d.pressed, d.selected, d.active, d.visible);
+    }
+
+    for (const auto m : mask)
+        add (m);
+
+    add (getLayerBounds().getX(), getLayerBounds().getY(), columnsInUse, lastRowIndex, imageWidth, imageHeight);
+    add (dividePositions[0], dividePositions[1], dividePositions[2], spectrumAverages[0], spectrumAverages[1]);
+    add (minLevel, maxLevel, minFrequency, maxFrequency);
+
+    for (const auto* layer : layers)
+    {
+        const auto& e = layer->getExtents();
+        add (e.lowest, e.highest, e.firstColumn, e.lastColumn, layer->getOutlineWidth(), layer->getLineThickness());
+        addColour (layer->getOutlineColour());
+
+        for (const auto m : layer->getMargins())
+            add (m);
+    }
+
+    return v;
 }
 
 void MagnitudePlot::createShaders()
@@ -619,7 +766,7 @@ void MagnitudePlot::createShaders()
     // frames, where each one held up the frame (and the message thread, which waits for it) for
     // tens of milliseconds on a software renderer. They are this thread's alone, so the message
     // thread need not wait for them either.
-    for (int regions = 1; regions < LineSlab::all; ++regions)
+    for (int regions = 1; regions <= LineSlab::all; ++regions)
         lineVariant (regions);
 }
 
@@ -632,6 +779,9 @@ void MagnitudePlot::shutdown()
 {
     const juce::ScopedLock sl (plotLock);
 
+    keptPasses.release();
+    keptInputs.clear();
+
     for (auto& v : lineVariants)
         v.reset();
 
@@ -642,7 +792,7 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
 {
     const auto index = (size_t) regions;
 
-    if (regions == LineSlab::all || index >= lineVariants.size() || lineVariantFailed[index])
+    if (regions == 0 || index >= lineVariants.size() || lineVariantFailed[index])
         return lineProgram;
 
     auto& variant = lineVariants[index];
@@ -658,7 +808,8 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
         if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER_IN", LineSlab::analyserIn)
                                                          + flag ("WITH_ANALYSER_OUT", LineSlab::analyserOut)
                                                          + flag ("WITH_BAND", LineSlab::band)
-                                                         + flag ("WITH_MAIN", LineSlab::main)))
+                                                         + flag ("WITH_MAIN", LineSlab::main)
+                                                         + "#define WITH_CROSSHAIR 0\n"))
         {
             lineVariantFailed[index] = true;
             variant.reset();

@@ -4,6 +4,7 @@
 #include "product/editor/OpenGLPlot.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,6 +14,12 @@
 // and blue. Values below -200 and above 16184 are clamped; NaN packs as -200.
 std::uint32_t packPlotPosition (float y) noexcept;
 float unpackPlotPosition (std::uint8_t red, std::uint8_t green, std::uint8_t blue) noexcept;
+
+// The data image as the line program reads it, one texel of four floats per column of each row,
+// rows in order: texel j of row r holds the y pixels of that row's columns j - 1, j, j + 1 and
+// j + 2, each column clamped to those in use. A pixel gets the four columns around it in one
+// fetch, with nothing left to unpack.
+void unpackColumnNeighbours (const juce::Image& dataImage, int columnsInUse, std::vector<float>& texels);
 
 // The parts of a w × h view (framebuffer pixels physicalWidth × physicalHeight) that the line
 // program must cover: bands of rows, none overlapping, for the layers' extents (lowest,
@@ -93,15 +100,28 @@ public:
     // two.
     void setWholeViewLinePass (bool wholeView);
 
-    // Rendering thread: how many of the line program's builds for rows reached by only some of
-    // the layers exist (all of them once the context is made, unless one failed to build).
+    // Rendering thread: how many of the line program's builds for the rows-only pass (one per
+    // set of layers reaching a band of rows) exist: all of them once the context is made, unless
+    // one failed to build.
     int getNumLineVariants() const;
+
+    // Frames that drew the passes, rather than showing the ones kept from the frame before
+    // (a frame asked for only by a repaint of the plot's children, while no data frames run).
+    int getNumPassFrames() const noexcept               { return passFrames.load(); }
 
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
-    // Rendering thread: the line program built with only the given regions.
+    // Rendering thread: the line program built with only the given regions and without the
+    // crosshair, for the rows-only pass.
     ProgramSet<LineUniforms>& lineVariant (int regions);
     void updateTargets (const DrawnHandles& handles);
+    // The frame's observer, then another frame while a fade or glow moves.
+    void finishFrame();
+    // Copies the frame's passes into the kept image, and back; both leave the frame's
+    // framebuffer bound.
+    void keepPasses (GLuint target, int width, int height, const std::vector<float>& inputs);
+    void showKeptPasses (GLuint target);
+    std::vector<float> passInputs (const DrawnHandles& handles, juce::Point<int> mouse, double renderingScale) const;
 
     std::array<AnimatedValue, 4> layerAlphas;
     AnimatedValue crosshairAlpha;
@@ -111,10 +131,17 @@ private:
     bool highContrast = false;
     float scale = 1.0f;
 
-    std::array<ProgramSet<LineUniforms>, LineSlab::all> lineVariants;
-    std::array<bool, LineSlab::all> lineVariantFailed {};
+    // Indexed by the set of regions (1 to all).
+    std::array<ProgramSet<LineUniforms>, LineSlab::all + 1> lineVariants;
+    std::array<bool, LineSlab::all + 1> lineVariantFailed {};
     std::vector<float> columnScratch;
+    std::vector<float> columnTexels;
     FrameObserver frameObserver;
+
+    // The last frame's passes while no data frames run, and what they were drawn from.
+    juce::OpenGLFrameBuffer keptPasses;
+    std::vector<float> keptInputs;
+    std::atomic<int> passFrames { 0 };
     bool wholeViewLinePass = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MagnitudePlot)

@@ -169,7 +169,7 @@ void OpenGLPlot::initialiseResources()
     for (auto* layer : layers)
         layerDataChanged (*layer);
 
-    dataTexture = std::make_unique<juce::OpenGLTexture>();
+    dataTexture = std::make_unique<GLColumnTexture>();
 
     lineBuffers.clear();
 
@@ -187,9 +187,6 @@ void OpenGLPlot::initialiseResources()
 void OpenGLPlot::shutdown()
 {
     const juce::ScopedLock sl (plotLock);
-
-    if (dataTexture != nullptr)
-        dataTexture->release();
 
     dataTexture.reset();
     rulerProgram.reset();
@@ -355,13 +352,16 @@ void OpenGLPlot::overlayRepainted (juce::Rectangle<int> area)
 {
     pendingOverlayArea = pendingOverlayArea.isEmpty() ? area : pendingOverlayArea.getUnion (area);
 
-    const bool framesRunning = lastFrameRequest != 0
-                               && juce::Time::getMillisecondCounter() - lastFrameRequest < dataFramesRunningMs;
-
-    if (! framesRunning)
+    if (! areDataFramesRunning())
         flushOverlayRepaints();
     else if (! isTimerRunning())
         startTimer (longestOverlayWaitMs);
+}
+
+bool OpenGLPlot::areDataFramesRunning() const noexcept
+{
+    const auto last = lastFrameRequest.load();
+    return last != 0 && juce::Time::getMillisecondCounter() - last < dataFramesRunningMs;
 }
 
 bool OpenGLPlot::flushOverlayRepaints()
@@ -589,4 +589,50 @@ void GLGeometryBuffer::drawElements (GLenum mode, OpenGLPlot::Attributes& attrib
     attributes.enable();
     glDrawElements (mode, drawCount, GL_UNSIGNED_INT, nullptr);
     attributes.disable();
+}
+
+//==============================================================================
+GLColumnTexture::GLColumnTexture()
+{
+    glGenTextures (1, &id);
+}
+
+GLColumnTexture::~GLColumnTexture()
+{
+    glDeleteTextures (1, &id);
+}
+
+void GLColumnTexture::load (const std::vector<float>& texels, int width, int height)
+{
+    jassert (texels.size() >= (size_t) (width * height * 4));
+
+    glBindTexture (GL_TEXTURE_2D, id);
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 4);
+
+    if (width == loadedWidth && height == loadedHeight)
+    {
+        glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    }
+    else
+    {
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels.data());
+        loadedWidth = width;
+        loadedHeight = height;
+    }
+
+    glBindTexture (GL_TEXTURE_2D, 0);
+}
+
+void GLColumnTexture::bind()
+{
+    glBindTexture (GL_TEXTURE_2D, id);
+}
+
+void GLColumnTexture::unbind()
+{
+    glBindTexture (GL_TEXTURE_2D, 0);
 }

@@ -24,6 +24,7 @@ enum class ShaderStage
 juce::String extractShaderSection (const juce::String& resourceText, ShaderStage stage);
 
 class GLGeometryBuffer;
+class GLColumnTexture;
 
 //==============================================================================
 // The drawing surface of the analyser display: an OpenGL component that owns its context, the
@@ -301,7 +302,7 @@ protected:
     ProgramSet<RulerUniforms> rulerProgram;
     ProgramSet<LineUniforms> lineProgram;
 
-    std::unique_ptr<juce::OpenGLTexture> dataTexture;
+    std::unique_ptr<GLColumnTexture> dataTexture;
     BandHandleArea* handleArea = nullptr;
     juce::Array<PlotLayer*> layers;
     std::vector<std::unique_ptr<GLGeometryBuffer>> lineBuffers;
@@ -310,6 +311,10 @@ protected:
     juce::Image dataImage;
 
     juce::CriticalSection plotLock;
+
+    // Any thread: whether frames for data run (one was asked for in the last quarter second),
+    // so that the children's repaints ride on them.
+    bool areDataFramesRunning() const noexcept;
 
     // Rendering thread: builds the resource's program into set; the defines go right after the
     // fragment stage's first line (its version).
@@ -344,7 +349,7 @@ private:
     Overlay overlay { *this };
     bool handlesFollowFrames = true;
     juce::Rectangle<int> pendingOverlayArea;
-    std::uint32_t lastFrameRequest = 0;      // milliseconds; 0 before the first
+    std::atomic<std::uint32_t> lastFrameRequest { 0 };     // milliseconds; 0 before the first
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the
@@ -427,4 +432,25 @@ private:
     int drawCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLGeometryBuffer)
+};
+
+//==============================================================================
+// A texture of four floats per texel that the line program reads by integer address (nearest
+// texel, no filtering), filled whole from memory. Rendering thread with the context active.
+class GLColumnTexture
+{
+public:
+    GLColumnTexture();
+    ~GLColumnTexture();
+
+    // width × height texels of four floats each, row after row.
+    void load (const std::vector<float>& texels, int width, int height);
+    void bind();
+    void unbind();
+
+private:
+    GLuint id = 0;
+    int loadedWidth = 0, loadedHeight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GLColumnTexture)
 };

@@ -1,7 +1,8 @@
 Line and spectrum program of the analyser display: one quad over the whole view, drawn per pixel.
 The data texture holds one row per plot layer: row 0 the main filter curve, row 1 the selected
-band curve, rows 2 and 3 the analyser spectra. Each texel carries a y pixel position as 24-bit
-fixed point (red high byte), offset by 200 pixels, with nine fractional bits.
+band curve, rows 2 and 3 the analyser spectra. Texel j of a row carries the y pixel positions of
+the columns of that layer j - 1, j, j + 1 and j + 2 (clamped to the columns in use) as four floats, so a
+pixel reads the four columns around it in one fetch.
 Text before the first section marker belongs to neither stage.
 
 #vertex___
@@ -32,6 +33,11 @@ void main()
 #endif
 #ifndef WITH_MAIN
 #define WITH_MAIN 1
+#endif
+// Builds for the pass drawn only over the rows the layers reach leave the crosshair out: that
+// pass runs only while the crosshair is hidden.
+#ifndef WITH_CROSSHAIR
+#define WITH_CROSSHAIR 1
 #endif
 
 uniform vec2 resolution;
@@ -68,15 +74,12 @@ float ramp (float a, float b, float v)
     return t * t * (3.0 - 2.0 * t);
 }
 
-// The value of a row at a column, as a fraction of the view height. Texels are fetched by
-// integer address: filtering would blend the packed bytes. The upload stores the rows upside down.
-float rowValue (int row, int column)
+// The values of a row at the columns left - 1, left, left + 1 and left + 2, as fractions of the
+// view height.
+vec4 rowValuesAround (int row, int left)
 {
-    int lastColumn = min (int (dataTexResolution.x), int (dataTexResolution.z)) - 1;
-    int k = clamp (column, 0, max (lastColumn, 0));
-    int textureRow = int (dataTexResolution.w) - 1 - row;
-    vec3 c = floor (texelFetch (materialTex, ivec2 (k, textureRow), 0).rgb * 255.0 + 0.5);
-    return ((c.r * 65536.0 + c.g * 256.0 + c.b) / 512.0 - 200.0) / resolution.y;
+    int k = clamp (left, 0, int (dataTexResolution.z) - 1);
+    return texelFetch (materialTex, ivec2 (k, row), 0) / resolution.y;
 }
 
 float segmentDistanceSquared (vec2 q, vec2 a, vec2 b)
@@ -89,9 +92,8 @@ float segmentDistanceSquared (vec2 q, vec2 a, vec2 b)
 
 // The curve of a row around this pixel: x = its value at the pixel (linear between the two
 // columns around it), y = the distance from the pixel, in units of the view height,
-// over the segments that join the four columns around it. The two columns are fetched once for
-// both. Pixels more than ten half-widths above or below all four are simply far; a hidden row is
-// far from every pixel.
+// over the segments that join the four columns around it. Pixels more than ten half-widths above
+// or below all four are simply far; a hidden row is far from every pixel.
 vec2 curveHere (int row, float thickness)
 {
     float u = thickness / resolution.y * 1.5;
@@ -103,16 +105,16 @@ vec2 curveHere (int row, float thickness)
     if (right == left)
         right = left + 1.0;
 
-    float y1 = rowValue (row, int (left));
-    float y2 = rowValue (row, int (right));
+    vec4 around = rowValuesAround (row, int (left));
+    float y0 = around.x;
+    float y1 = around.y;
+    float y2 = around.z;
+    float y3 = around.w;
     // On a column (k = left) this is exactly y1.
     float value = mix (y1, y2, k - left);
 
     if (lineAlpha[row] == 0.0)
         return vec2 (value, 10.0 * u);
-
-    float y0 = rowValue (row, int (left) - 1);
-    float y3 = rowValue (row, int (right) + 1);
 
     float highest = min (min (y0, y1), min (y2, y3));
     float lowest = max (max (y0, y1), max (y2, y3));
@@ -251,6 +253,7 @@ void main()
     float edge = (1.0 - ramp (1.0, 4.0, P.x)) + (1.0 - ramp (1.0, 4.0, W - P.x));
     result *= clamp (1.0 - edge, 0.0, 1.0);
 
+#if WITH_CROSSHAIR
     // Crosshair: a column below the mouse and a row to its left, both fading away from it, and
     // faint right around it.
     float crosshairAlpha = mousePosAndAlpha.z;
@@ -268,6 +271,7 @@ void main()
         result.rgb = mix (result.rgb, vec3 (0.9), clamp (c * crosshairAlpha, 0.0, 1.0));
         result.a = max (0.8 * c * crosshairAlpha, result.a);
     }
+#endif
 
     result.a *= m;
 

@@ -188,6 +188,48 @@ TEST_F (SceneFrames, AChildRepaintRidesOnTheNextDataFrameWhileTheyRun)
     EXPECT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > last; }, std::chrono::milliseconds (300)));
 }
 
+TEST_F (SceneFrames, AFrameOnlyTheChildrenAskForShowsTheLastPassesWithoutDrawingThem)
+{
+    show();
+    auto& plot = scene.display.getPlot();
+    const auto full = recorder.settledFrame();
+    ASSERT_TRUE (full.isValid());
+
+    // Once no data frames run, the next frame keeps its passes; the ones after it show them.
+    testing_support::runMessagesFor (std::chrono::milliseconds (400));
+    const auto keeping = recorder.settledFrameStartedDirectly();
+    ASSERT_TRUE (keeping.isValid());
+    EXPECT_EQ (compareFrames (keeping, full).pixels, 0);
+
+    const int drawn = plot.getNumPassFrames();
+    const auto shown = recorder.settledFrameStartedDirectly();
+    ASSERT_TRUE (shown.isValid());
+    EXPECT_EQ (plot.getNumPassFrames(), drawn);
+    const auto d = compareFrames (shown, full);
+    EXPECT_EQ (d.pixels, 0) << "first at " << d.first.x << ", " << d.first.y << ", largest difference " << d.largest;
+
+    // A repaint of a control on the display, as the user causes one.
+    const int frames = recorder.count();
+    scene.display.getHorizontalRuler().repaint();
+    ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return recorder.count() > frames; }, std::chrono::seconds (10)));
+    EXPECT_EQ (plot.getNumPassFrames(), drawn);
+
+    // The mouse moving over the plot while the crosshair is hidden.
+    plot.setMousePosition ({ 200, 100 });
+    ASSERT_TRUE (recorder.settledFrameStartedDirectly().isValid());
+    EXPECT_EQ (plot.getNumPassFrames(), drawn);
+
+    // Anything the passes draw from makes them drawn again, however the frame was started.
+    showCrosshair ({ 300, 150 });
+    expectKeptFrame (recorder.settledFrameStartedDirectly(), "scene-crosshair");
+    EXPECT_GT (plot.getNumPassFrames(), drawn);
+
+    const int beforeCurves = plot.getNumPassFrames();
+    scene.setCurves (1);
+    ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return plot.getNumPassFrames() > beforeCurves; },
+                                                    std::chrono::seconds (10)));
+}
+
 TEST (KeptFrameComparison, ChangesBeyondTheToleranceAreFound)
 {
     // The comparison itself: one channel of one pixel off by 3 is a different frame, off by 2
