@@ -2,8 +2,6 @@
 
 #include "framework/editor/MenuOpening.h"
 
-#include <utility>
-
 PresetComboBox::PresetComboBox()
     : juce::ComboBox (juce::String())
 {
@@ -62,12 +60,12 @@ juce::PopupMenu PresetComboBox::buildPresetMenu()
 
 void PresetComboBox::mouseDown (const juce::MouseEvent& event)
 {
-    // A left press opens the item list.
+    // A left press asks for the item list.
     const bool listWasAsked = isPopupActive();
     juce::ComboBox::mouseDown (event);
 
     if (! listWasAsked && isPopupActive())
-        listOnItsWay = true;
+        MenuOpening::keepKeysForTheMenu (*this);
 
     // Enabled here means the editor is enabled as well.
     if (isEnabled() && event.mods.isRightButtonDown())
@@ -88,38 +86,21 @@ void PresetComboBox::showPresetMenu()
 
 bool PresetComboBox::keyPressed (const juce::KeyPress& key)
 {
-    if (listOnItsWay)
-    {
-        keysForTheList.add (key);
-        return true;
-    }
-
-    // Return asks for the list.
+    // Return asks for the item list.
     const bool listWasAsked = isPopupActive();
     const bool used = juce::ComboBox::keyPressed (key);
 
     if (! listWasAsked && isPopupActive())
-        listOnItsWay = true;
+        MenuOpening::keepKeysForTheMenu (*this);
 
     return used;
 }
 
-// The item list comes up as the editor's menus do, below the box as before; the keys kept on
-// its way follow its first look at the mouse.
+// The item list comes up as the editor's menus do, below the box as before. It is asked for from
+// a message ComboBox posts at the press (or Return), so the keys pressed meanwhile are kept from
+// there: they would reach the box, which steps through the presets on the arrows and drops Return
+// as the list is on its way.
 void PresetComboBox::showPopup()
 {
-    MenuOpening::showAfterThePress (*this, [this] { juce::ComboBox::showPopup(); },
-                                    [this] { handKeysToTheList(); });
-}
-
-void PresetComboBox::handKeysToTheList()
-{
-    listOnItsWay = false;
-    const auto keys = std::exchange (keysForTheList, {});
-    const juce::Component::SafePointer<PresetComboBox> box (this);
-
-    // As the window system would: to the list, which is modal now, or to the box if it is not up.
-    for (const auto& key : keys)
-        if (auto* peer = box != nullptr ? box->getPeer() : nullptr)
-            peer->handleKeyPress (key);
+    MenuOpening::showAfterThePress (*this, [this] { juce::ComboBox::showPopup(); });
 }

@@ -45,13 +45,6 @@ protected:
 
 private:
     void showPresetMenu();
-    void handKeysToTheList();
-
-    // The item list comes up from a message after the press (or Return) that asked for it. Keys
-    // pressed meanwhile would reach the box, which steps through the presets on the arrows and
-    // drops Return as the list is on its way: they are kept for the list instead.
-    bool listOnItsWay = false;
-    juce::Array<juce::KeyPress> keysForTheList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetComboBox)
 };

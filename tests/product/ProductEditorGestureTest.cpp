@@ -688,21 +688,54 @@ TEST_P (GestureTest, ScaleChangesFromTheMenuInEveryOrderGiveTheSizeOfOpeningAtTh
 
 TEST_P (GestureTest, KeysPressedAsTheMenuComesUpChooseTheItemTheyLeadTo)
 {
-    // The keys go in while the menu takes its first look at the mouse (a twentieth of a second
-    // after it came up): that look must not move the highlight back under the mouse. Down eight
-    // times is 125 %; one Down lost is "Defaults", a submenu, and the menu stays up.
-    const auto area = host->editorArea();
+    // The keys go in once the menu is up but before its first look at the mouse (a twentieth of
+    // a second after it came up), which must not move the highlight back under the mouse; or at
+    // once after the click, before the menu is up, when they must neither be lost nor reach the
+    // preset box, which has the keys and steps through the presets on the arrows. Down eight times
+    // is 125 %, seven times 100 %; one Down lost is "Defaults", a submenu, and the menu stays up.
+    host->input.giveKeysTo (host->hostWindow());
     const int windows = host->input.countMappedWindows();
-    ASSERT_TRUE (host->openMenu (area.getPosition() + juce::Point<int> (area.getWidth() / 4, area.getHeight() / 3), false));
-    host->chooseMenuItem (9);
 
-    EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == 965 && host->editorArea().getHeight() == 692; }))
-        << host->editorArea().toString();
-    EXPECT_EQ (host->input.countMappedWindows(), windows);
+    struct Case { bool atOnce; int item, width, height; };
+
+    for (const auto c : { Case { false, 9, 965, 692 }, Case { true, 8, 772, 554 }, Case { true, 9, 965, 692 } })
+    {
+        SCOPED_TRACE (testing::Message() << "at once " << c.atOnce << ", item " << c.item);
+        const auto area = host->editorArea();
+        const auto at = area.getPosition() + juce::Point<int> (area.getWidth() / 4, area.getHeight() / 3);
+
+        if (c.atOnce)
+        {
+            host->input.moveTo (at);
+            host->idle (30ms);
+            host->input.press (3);
+            host->input.release (3);
+
+            for (int i = 1; i < c.item; ++i)
+                host->input.pressKey (downKey);
+
+            host->input.pressKey (returnKey);
+        }
+        else
+        {
+            ASSERT_TRUE (host->openMenu (at, false));
+            host->chooseMenuItem (c.item);
+        }
+
+        EXPECT_TRUE (host->runUntil ([&] { return host->editorArea().getWidth() == c.width && host->editorArea().getHeight() == c.height
+                                                  && host->input.countMappedWindows() == windows; }))
+            << host->editorArea().toString() << ", windows " << host->input.countMappedWindows() << " of " << windows;
+        EXPECT_EQ (host->program(), 0);
+
+        if (HasFailure())
+        {
+            host->input.pressKey (escapeKey);
+            host->idle (200ms);
+            break;
+        }
+    }
 
     // The scale is every instance's setting: the next test of this program opens at 100 %.
-    host->input.pressKey (escapeKey);
-    host->idle (200ms);
     const auto now = host->editorArea();
     ASSERT_TRUE (host->openMenu (now.getPosition() + juce::Point<int> (now.getWidth() / 4, now.getHeight() / 3)));
     host->chooseMenuItem (8);
