@@ -387,9 +387,7 @@ void OpenGLPlot::timerCallback()
 void OpenGLPlot::handleAsyncUpdate()
 {
     lastFrameRequest = std::max<std::uint32_t> (1, juce::Time::getMillisecondCounter());
-
-    if (handlesFollowFrames)
-        publishHandles();
+    publishHandles();
 
     // One start only: a second one could land after the rendering thread has taken the first
     // and draw the frame twice.

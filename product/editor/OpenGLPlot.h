@@ -223,10 +223,8 @@ public:
     };
 
     // Message thread: copies the handle model for the frames to come; true when the copy changed.
-    // Every frame request copies it too, unless told not to (while the owner decides when the
-    // handles go over, as during a drag).
+    // Every frame request copies it too.
     bool publishHandles();
-    void setHandlesFollowFrames (bool shouldFollow) noexcept    { handlesFollowFrames = shouldFollow; }
     // Any thread: the last copy.
     DrawnHandles getDrawnHandles() const;
     // With a handle area: its range and offset, then the handles' positions.
@@ -347,7 +345,6 @@ private:
     DrawnHandles drawnHandles;
 
     Overlay overlay { *this };
-    bool handlesFollowFrames = true;
     juce::Rectangle<int> pendingOverlayArea;
     std::atomic<std::uint32_t> lastFrameRequest { 0 };     // milliseconds; 0 before the first
 

@@ -659,27 +659,14 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         responsesPending = true;
     }
 
-    const int grabbed = handleArea.findGrabbedHandle();
-    plot.setHandlesFollowFrames (grabbed < 0);
-
-    {
-        // A frame draws under the plot's lock: the curves and the handles that go over together
-        // here reach the same frame.
-        // The band's curve may come again unchanged (the processor sends its curves when it may
-        // have changed them): only a changed one is the dragged handle's.
-        const juce::ScopedLock sl (plot.getPlotLock());
-        const bool newBandCurve = responsesPending && bandResponseDb != shownBandResponseDb;
-        const bool curvesWent = ! displayFrozen && showCurves (newData, grabbed >= 0);
-
-        if (grabbed >= 0)
-            showDraggedHandle (grabbed, curvesWent && newBandCurve);
-    }
+    if (! displayFrozen)
+        showCurves (newData);
 
     updateLevelRing();
     requestNextData();
 
     // Handles moved by this tick or by the mouse since the last frame request reach the frames.
-    if (grabbed < 0 && plot.publishHandles())
+    if (plot.publishHandles())
         repaintPlot();
 
     if (alive != nullptr)
@@ -1016,27 +1003,7 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::showDraggedHandle (int grabbed, bool responsesWent)
-{
-    // A handle dragged to another frequency moves its band's curve, which comes back from the
-    // processor a tick or two later: the handle goes to the frames with it, not ahead of it.
-    // Should none come, it goes alone after a few ticks. Its gain alone changes no curve until
-    // audio acts on it, so a move up or down goes at once.
-    auto& plot = display.getPlot();
-    const auto drawn = plot.getDrawnHandles();
-    const auto* handle = handleArea.getHandle (grabbed);
-    const bool moved = handle != nullptr && grabbed < drawn.count && drawn.items[(size_t) grabbed].x != handle->x;
-
-    if (moved && ! responsesWent && ++ticksHandleHeld < maxTicksHandleHeld)
-        return;
-
-    ticksHandleHeld = 0;
-
-    if (plot.publishHandles())
-        repaintPlot();
-}
-
-bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
+void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
 {
     // The display draws a frame for every hand-over, and a frame costs far more than a tick.
     // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
@@ -1057,7 +1024,7 @@ bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
     if (! stateChanged && ! responsesPending && belowView && shownBelowView)
     {
         dataPending = false;
-        return false;
+        return;
     }
 
     // Without new spectra (a host that stops calling the plug-in) the levels glide toward the
@@ -1068,26 +1035,25 @@ bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
 
     if (! stateChanged)
     {
-        // While a handle is dragged its curves go over as they come, with the handle.
         if (dataPending)
         {
-            if (ticksSinceShown < ticksPerDataFrame && ! (promptly && responsesPending))
-                return false;
+            if (ticksSinceShown < ticksPerDataFrame)
+                return;
         }
         else if (ticksSinceShown < ticksPerFallingFrame)
         {
-            return false;
+            return;
         }
         else if (nearRest (solo))
         {
             if (! levelsDiffer (shownLevels, restingLevels, packingStepDb()) && ! levelsDiffer (shownInLevels, restingInLevels, packingStepDb()))
-                return false;
+                return;
 
             toRest = true;
         }
         else if (! levelsMovedSinceShown())
         {
-            return false;
+            return;
         }
     }
 
@@ -1113,11 +1079,9 @@ bool WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
     shownSolo = solo;
     shownLevels = levels;
     shownInLevels = levelsIn;
-    shownBandResponseDb = bandResponseDb;
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;
-    return true;
 }
 
 double WqxHalcyraAudioProcessorEditor::levelPerPixel() const

@@ -179,13 +179,7 @@ private:
     void updateLevels();
     // True when the responses were computed anew.
     bool updateResponses();
-    // True when the curves went to the display; promptly: new band curves go at once.
-    bool showCurves (bool newData, bool promptly);
-    // The grabbed handle's drawn copy follows its band's curve (responsesWent: a new one just
-    // went to the display).
-    void showDraggedHandle (int grabbed, bool responsesWent);
-    int ticksHandleHeld = 0;
-    static constexpr int maxTicksHandleHeld = 5;
+    void showCurves (bool newData);
     void updateLevelRing();
     void requestNextData();
     void refreshHandleActivity();
@@ -270,7 +264,7 @@ private:
     SpectrumFrame frame;
 
     // What the display was last given.
-    std::vector<double> shownLevels, shownInLevels, shownBandResponseDb;
+    std::vector<double> shownLevels, shownInLevels;
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;

@@ -177,11 +177,6 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
                                          juce::jmax (0, getHeight() - scaled (mouseHeldStrip)));
     plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
-
-    // The press shows at once; from here a grabbed handle's moves go to the frames with its
-    // curve (the tick), also those the mouse makes before the next tick.
-    plot.publishHandles();
-    plot.setHandlesFollowFrames (handleArea.findGrabbedHandle() < 0);
     repaintPlot();
 
     displayFrozen = ! readSetting ("plot", "freeze") && ! right && handle < 0;
@@ -217,11 +212,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     if (display.getPlot().isMouseHeld() && ! rightOrMiddle)
     {
         display.getPlot().setMousePosition (display.getPlot().getLocalPoint (this, pos));
-
-        // A dragged handle reaches the frames with its curves, in the tick.
-        if (handleArea.findGrabbedHandle() < 0)
-            repaintPlot();
-
+        repaintPlot();
         setMouseCursor (dragArea.contains (pos.toFloat()) ? juce::MouseCursor::NoCursor : juce::MouseCursor::NormalCursor);
     }
     else
@@ -238,7 +229,6 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 void WqxHalcyraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
 {
     display.getPlot().setMouseHeld (false);
-    display.getPlot().setHandlesFollowFrames (true);
     resizing = false;
     repaintPlot();
     displayFrozen = false;
