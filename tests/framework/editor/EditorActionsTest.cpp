@@ -147,6 +147,13 @@ TEST_F (EditorActionsTest, RightClickOpensTheMenuOnlyWhileEnabled)
     testing_support::DesktopWindow window (*editor, editor->getWidth(), editor->getHeight());
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
+    // A user's right-click finds the window active. A menu of a process that holds no input
+    // focus closes itself at its first timer tick, which a loaded machine lets come before the
+    // checks below.
+    editor->toFront (true);
+    ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); },
+                                                    std::chrono::seconds (5)));
+
     // The menu comes up from a message the press posts.
     editor->setEnabled (false);
     editor->mouseDown (testing_support::makeMouseEvent (*editor, { 100.0f, 100.0f }, right));
