@@ -52,17 +52,6 @@ namespace
     int scaled (int k, float scale)          { return (int) ((float) k * scale + 0.5f); }
     int toolbarOf (float scale)              { return scale == 1.5f ? 43 : scale == 1.25f ? 36 : 29; }
 
-    int litPixels (const juce::Image& image)
-    {
-        int lit = 0;
-
-        for (int y = 0; y < image.getHeight(); y += 4)
-            for (int x = 0; x < image.getWidth(); x += 4)
-                lit += image.getPixelAt (x, y).getBrightness() > 0.05f ? 1 : 0;
-
-        return lit;
-    }
-
     enum class Module { vst3, vst2 };
 
     //==============================================================================

@@ -28,18 +28,6 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
-    // How many pixels of the image are not black: the editor drew into its window.
-    int litPixels (const juce::Image& image)
-    {
-        int lit = 0;
-
-        for (int y = 0; y < image.getHeight(); y += 4)
-            for (int x = 0; x < image.getWidth(); x += 4)
-                lit += image.getPixelAt (x, y).getBrightness() > 0.05f ? 1 : 0;
-
-        return lit;
-    }
-
     // Every fork of this process: a fork while audio plays makes the audio thread fault on each
     // page it writes.
     std::atomic<int> forks { 0 };

@@ -148,6 +148,17 @@ namespace testing_support
         return capture (DefaultRootWindow (display), area.getX(), area.getY(), area.getWidth(), area.getHeight());
     }
 
+    int litPixels (const juce::Image& image)
+    {
+        int lit = 0;
+
+        for (int y = 0; y < image.getHeight(); y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.05f ? 1 : 0;
+
+        return lit;
+    }
+
     DesktopWindow::DesktopWindow (juce::Component& c, int width, int height)
         : content (c)
     {

@@ -24,6 +24,10 @@ namespace testing_support
     // when there is no display.
     juce::Image captureScreen (juce::Rectangle<int> area);
 
+    // How many pixels of the image, every fourth in each direction, are not black: something
+    // was drawn there.
+    int litPixels (const juce::Image& image);
+
     // Puts a component on the desktop as a window of its own, without a title bar, so an OpenGL
     // context can attach to it; takes it off again when destroyed.
     class DesktopWindow
