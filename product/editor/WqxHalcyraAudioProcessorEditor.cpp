@@ -659,11 +659,10 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         responsesPending = true;
     }
 
+    const bool dragging = handleArea.findGrabbedHandle() >= 0;
+
+    const auto showCurvesAndHandles = [&]
     {
-        // A frame draws under the plot's lock: the curves and the handles that go over together
-        // here reach the same frame.
-        const juce::ScopedLock sl (plot.getPlotLock());
-        const bool dragging = handleArea.findGrabbedHandle() >= 0;
         if (! displayFrozen)
             showCurves (newData, dragging);
 
@@ -672,6 +671,19 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         // Handles moved by this tick or by the mouse since the last frame request reach the frames.
         if (plot.publishHandles())
             repaintPlot();
+    };
+
+    if (dragging || draggedHandle >= 0)
+    {
+        // A frame draws under the plot's lock: the curves and the dragged handle that go over
+        // together here reach the same frame. (Only then: the lock waits for a frame being
+        // drawn.)
+        const juce::ScopedLock sl (plot.getPlotLock());
+        showCurvesAndHandles();
+    }
+    else
+    {
+        showCurvesAndHandles();
     }
 
     updateLevelRing();

@@ -178,6 +178,7 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
 
+    if (handleArea.findGrabbedHandle() >= 0 || draggedHandle >= 0)
     {
         // A grabbed handle is placed by its curves from the press on, also for moves the mouse
         // makes before the next tick.
