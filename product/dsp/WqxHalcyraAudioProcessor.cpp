@@ -307,13 +307,6 @@ void WqxHalcyraAudioProcessor::parameterChanged (int index)
     auto& c = getParamController();
     const int band = bandOfParameter (index);
 
-    // Engine values of continuous parameters, with or without taking the engine's bit.
-    const auto take = [&c] (int i)
-    {
-        c.takeChangeBits (i, ChangeBits::EngineChange);
-        return c.getDspValue (i);
-    };
-
     switch (index)
     {
         case freq:  case bw:  case shelfQ:  case shape:  case bandActive:  case bandBypass:
