@@ -282,6 +282,12 @@ bool OpenGLPlot::publishHandles()
             copy.items[(size_t) i] = { h.index, h.style, h.colour.getARGB(), h.x, h.y,
                                        h.hover, h.pressed, h.selected, h.active, h.visible };
         }
+
+        if (heldHandle >= 0 && heldHandle < copy.count)
+        {
+            copy.items[(size_t) heldHandle].x = heldPosition.x;
+            copy.items[(size_t) heldHandle].y = heldPosition.y;
+        }
     }
 
     const juce::SpinLock::ScopedLockType sl (drawnHandlesLock);
