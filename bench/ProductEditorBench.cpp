@@ -24,9 +24,11 @@
 // rasteriser compiles at its first draws). curves_ms and curves_render_cpu_ms: the same up to the
 // first frame whose picture differs from the first one's in more than 2000 pixels (the first
 // frames come before the editor has handed its curves over); frames are read back until then,
-// a few milliseconds each. frame_render_cpu_ms: the same thread's CPU per frame over the next 30
-// frames (frame_render_cpu_worst_ms: the most any one of them took, in any round). builds_ms:
-// the rendering thread's CPU to build the plot's programs again on their own.
+// a few milliseconds each. open_message_stall_ms: the longest the message thread was away from
+// its loop until then (a message, or a frame that holds it while it paints the components).
+// frame_render_cpu_ms: the rendering thread's CPU per frame over the next 30 frames
+// (frame_render_cpu_worst_ms: the most any one of them took, in any round). builds_ms: the
+// rendering thread's CPU to build the plot's programs again on their own.
 // Set MESA_SHADER_CACHE_DISABLE=true to measure a machine whose shader cache is cold.
 // IdleWindow: what the framework alone costs with nothing to do, for comparison with the stopped
 // editor: a window of the editor's default size holding a tooltip window (as every editor does)
@@ -307,7 +309,7 @@ namespace
         testing_support::AudioPlayback audio (rate, blockSize, 4, testing_support::processorPlayback (processor), true);
         runMessagesFor (std::chrono::milliseconds (200));
 
-        std::vector<double> open, openCpu, curves, curvesRenderCpu, frameCpu, builds;
+        std::vector<double> open, openCpu, curves, curvesRenderCpu, messageStalls, frameCpu, builds;
         double frameWorst = 0.0;
 
         for (auto _ : state)
@@ -348,7 +350,22 @@ namespace
             shown = Clock::now();
             auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
 
-            if (! testing_support::runMessagesUntil ([&] { return frames > 31 && curvesAt > 0.0; }, std::chrono::seconds (30)))
+            // The longest the message thread was away from its loop until the curves show: a
+            // frame that paints the editor's components holds it for the whole frame.
+            auto lastTurn = Clock::now();
+            double longestAway = 0.0;
+            const auto opened = [&]
+            {
+                const auto now = Clock::now();
+
+                if (curvesAt == 0.0)
+                    longestAway = std::max (longestAway, std::chrono::duration<double, std::milli> (now - lastTurn).count());
+
+                lastTurn = now;
+                return frames > 31 && curvesAt > 0.0;
+            };
+
+            if (! testing_support::runMessagesUntil (opened, std::chrono::seconds (30)))
             {
                 state.SkipWithError ("too few frames");
                 break;
@@ -357,6 +374,7 @@ namespace
             plot.setFrameObserver (nullptr);
             open.push_back (firstFrameAt);
             curves.push_back (curvesAt);
+            messageStalls.push_back (longestAway);
             curvesRenderCpu.push_back (curvesCpu);
             openCpu.push_back (1000.0 * cpuAtFrame[0]);
             frameCpu.push_back (1000.0 * (cpuAtFrame[31] - cpuAtFrame[1]) / 30.0);
@@ -384,6 +402,7 @@ namespace
         state.counters["curves_ms"] = percentile (curves, 0.5);
         state.counters["curves_worst_ms"] = percentile (curves, 1.0);
         state.counters["curves_render_cpu_ms"] = percentile (curvesRenderCpu, 0.5);
+        state.counters["open_message_stall_ms"] = percentile (messageStalls, 0.5);
         state.counters["frame_render_cpu_ms"] = percentile (frameCpu, 0.5);
         state.counters["frame_render_cpu_worst_ms"] = frameWorst;
         state.counters["builds_ms"] = percentile (builds, 0.5);
