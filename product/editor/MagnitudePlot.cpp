@@ -763,9 +763,12 @@ void MagnitudePlot::render()
             const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, m.vertical[1], (float) renderingScale,
                                           physicalWidth, physicalHeight,
                                           layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
-            const bool haveTexels = (int) columnTexels.size() >= imageWidth * 4 * 4 && imageWidth > 0;
-            // The fill and glow below a spectrum or the band curve start right under it; the
-            // main curve's glow reaches four of its line widths.
+            // The texels of the four rows, four floats each.
+            const bool haveTexels = imageWidth > 0 && columnTexels.size() >= (size_t) imageWidth * 4 * 4;
+            // How far a line can still change a pixel, in view pixels: the coverage of a spectrum
+            // reaches 1.5 times its doubled thickness, the band curve's 1.5 times its thickness,
+            // the main curve's glow four line widths of twice its thickness; one pixel more
+            // for rounding.
             const LineReach reach { 8.0f * t0 + 1.0f, 1.5f * t1 + 1.0f, 3.0f * t1 + 1.0f };
             lineQuads (slabs, haveTexels ? columnTexels.data() : nullptr, imageWidth, columnsInUse, fh,
                        physicalWidth, physicalHeight, reach, lineStripWidth, quads);
