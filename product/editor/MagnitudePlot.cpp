@@ -721,6 +721,7 @@ void MagnitudePlot::render()
         const auto setLineUniforms = [&] (LineUniforms& u)
         {
             setUniform (u.resolution, fw, fh);
+            setUniform (u.framebufferSize, physicalWidth, physicalHeight);
             setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
             setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
             setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);

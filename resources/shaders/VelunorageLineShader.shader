@@ -70,9 +70,12 @@ uniform vec4 plotMinX;
 uniform vec4 plotMaxX;
 uniform vec2 spectrumAverage;       // y pixels of the mean levels of rows 2 and 3
 uniform vec4 backgroundColour;
+uniform vec2 framebufferSize;
 uniform sampler2D materialTex;
 
-in vec2 viewPos;
+// The view position of the centre of the pixel, from the pixel itself rather than interpolated over
+// the geometry drawn, so that every pixel gets the same values whichever rectangle covers it.
+vec2 viewPos;
 out vec4 fragColour;
 
 // A smooth rise from 0 at a to 1 at b. GLSL leaves smoothstep undefined for a >= b, so every
@@ -168,6 +171,7 @@ float coverage (float distance, float thickness)
 
 void main()
 {
+    viewPos = vec2 (gl_FragCoord.x, framebufferSize.y - gl_FragCoord.y) / framebufferSize;
     float W = resolution.x;
     float H = resolution.y;
     vec2 p = viewPos;

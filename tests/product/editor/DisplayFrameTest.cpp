@@ -134,7 +134,10 @@ TEST_F (SceneFrames, RowsDrawnOnlyWhereTheLayersReachGiveTheWholeViewFrame)
     const auto whole = recorder.settledFrame();
     ASSERT_TRUE (whole.isValid());
 
+    // Every pixel is worked out from its own position either way, so the frames are identical,
+    // not only within the tolerance: a layer left out where it still adds a trace shows.
     const auto d = compareFrames (inRows, whole);
+    EXPECT_EQ (d.largest, 0) << "first at " << d.first.x << ", " << d.first.y;
     EXPECT_EQ (d.pixels, 0) << "first at " << d.first.x << ", " << d.first.y << ", largest difference " << d.largest;
 
     // The same at other scales (other line widths and reaches, columns no longer one per pixel),
@@ -161,6 +164,7 @@ TEST_F (SceneFrames, RowsDrawnOnlyWhereTheLayersReachGiveTheWholeViewFrame)
         ASSERT_TRUE (a.isValid() && b.isValid());
 
         const auto e = compareFrames (a, b);
+        EXPECT_EQ (e.largest, 0);
         EXPECT_EQ (e.pixels, 0) << "first at " << e.first.x << ", " << e.first.y << ", largest difference " << e.largest;
     }
 }
