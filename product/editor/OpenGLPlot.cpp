@@ -77,7 +77,8 @@ OpenGLPlot::LineUniforms::LineUniforms (juce::OpenGLShaderProgram& p)
       plotMinX (findUniform (p, "plotMinX")),
       plotMaxX (findUniform (p, "plotMaxX")),
       spectrumAverage (findUniform (p, "spectrumAverage")),
-      backgroundColour (findUniform (p, "backgroundColour"))
+      backgroundColour (findUniform (p, "backgroundColour")),
+      framebufferSize (findUniform (p, "framebufferSize"))
 {
 }
 

@@ -84,7 +84,7 @@ public:
         explicit LineUniforms (juce::OpenGLShaderProgram&);
         UniformPtr resolution, dataTexResolution, dividePos, divideColBelow, divideColAbove, maskH, maskV,
                    mainLineColour, mainLineThickness, fftLineThickness, lineAlpha, mousePosAndAlpha,
-                   plotMinY, plotMaxY, plotMinX, plotMaxX, spectrumAverage, backgroundColour;
+                   plotMinY, plotMaxY, plotMinX, plotMaxX, spectrumAverage, backgroundColour, framebufferSize;
     };
 
     struct RulerUniforms
