@@ -949,12 +949,23 @@ void MagnitudePlot::createShaders()
         OpenGLPlot::createShaders();
     }
 
-    // Every build of the line program a frame may ask for, now rather than inside the first
-    // frames, where each one held up the frame (and the message thread, which waits for it) for
-    // tens of milliseconds on a software renderer. They are this thread's alone, so the message
-    // thread need not wait for them either.
+    // The builds nearly every frame asks for, now rather than inside the first frames, where each
+    // one held up the frame (and the message thread, which waits for it) for tens of milliseconds
+    // on a software renderer. They are this thread's alone, so the message thread need not wait
+    // for them either. Building all of them would double the time to the first frame.
     for (int build = 1; build < LineBuild::count; ++build)
-        lineVariant (build);
+        if (LineBuild::madeWithContext (build))
+            lineVariant (build);
+}
+
+bool MagnitudePlot::isLineBuildMade (int build) const
+{
+    return build > 0 && build < LineBuild::count && lineVariants[(size_t) build].program != nullptr;
+}
+
+bool MagnitudePlot::makeLineBuild (int build)
+{
+    return &lineVariant (build) != &lineProgram;
 }
 
 int MagnitudePlot::getNumLineVariants() const
@@ -988,7 +999,8 @@ OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (in
 
     auto& variant = lineVariants[index];
 
-    // Built with the context; one that fails leaves its pixels to the whole program.
+    // Built with the context or at first use; one that fails leaves its pixels to the whole
+    // program.
     if (variant.program == nullptr)
     {
         if (! buildProgram (lineShaderResource, variant, LineBuild::defines (build)))

@@ -81,6 +81,14 @@ struct LineBuild
 
     // The lines a build of the line program starts with (also leaving the crosshair out).
     static juce::String defines (int build);
+
+    // Builds made with the context: those where the two spectra reach alike, which lie close
+    // together in nearly every rectangle. The others are made when a frame first asks for one,
+    // so that opening the editor does not wait for builds most sessions never use.
+    static constexpr bool madeWithContext (int build) noexcept
+    {
+        return build > 0 && build < count && analyserIn (build) == analyserOut (build);
+    }
 };
 
 struct LineQuad
@@ -154,9 +162,13 @@ public:
     void setWholeViewLinePass (bool wholeView);
 
     // Rendering thread: how many of the line program's builds for the pass drawn only where the
-    // layers reach (LineBuild) exist: all of them once the context is made, unless one failed to
-    // build.
+    // layers reach (LineBuild) exist: those made with the context once it is made, and each other
+    // one from the first frame that asks for it, unless one failed to build.
     int getNumLineVariants() const;
+    bool isLineBuildMade (int build) const;
+    // Rendering thread: makes a build now, if not yet made; false when it cannot be built (its
+    // rectangles are then drawn with the whole program).
+    bool makeLineBuild (int build);
 
     // Frames that drew the passes, rather than showing the ones kept from the frame before
     // (a frame asked for only by a repaint of the plot's children, while no data frames run).

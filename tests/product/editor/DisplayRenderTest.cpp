@@ -440,17 +440,30 @@ TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)
     }
 }
 
-TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
+TEST_F (RenderedDisplay, TheCommonBuildsOfTheLineProgramAreMadeWithTheContextAndEveryOtherOneBuilds)
 {
-    // Built when the context is made, the first frame finds every one (one per combination of
-    // what reaches a rectangle: LineBuild); none is compiled inside a frame. Again after the
-    // context is made anew.
+    // The builds made with the context are there at the first frame, again after the context is
+    // made anew; every other build can be made later.
+    int madeWithContext = 0;
+
+    for (int build = 1; build < LineBuild::count; ++build)
+        madeWithContext += LineBuild::madeWithContext (build) ? 1 : 0;
+
+    EXPECT_EQ (madeWithContext, 17);
+
     std::atomic<int> atFirstFrame { -1 };
     std::atomic<int> frames { 0 };
     display.getPlot().setFrameObserver ([&] (MagnitudePlot& plot)
     {
-        if (frames++ == 0)
-            atFirstFrame = plot.getNumLineVariants();
+        if (frames++ != 0)
+            return;
+
+        int made = 0;
+
+        for (int build = 1; build < LineBuild::count; ++build)
+            made += LineBuild::madeWithContext (build) && plot.isLineBuildMade (build) ? 1 : 0;
+
+        atFirstFrame = made;
     });
 
     setCurves ([] (double) { return -3.0; }, [] (double) { return -50.0; });
@@ -461,11 +474,29 @@ TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
         atFirstFrame = -1;
         show();
         ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return frames > 0; }, std::chrono::seconds (10)));
-        EXPECT_EQ (atFirstFrame, LineBuild::count - 1) << round;
-        window.reset();
+        EXPECT_EQ (atFirstFrame, madeWithContext) << round;
+
+        if (round == 0)
+            window.reset();
     }
 
     display.getPlot().setFrameObserver (nullptr);
+
+    std::vector<int> failed;
+    int made = 0;
+    display.getPlot().openGLContext.executeOnGLThread ([&] (juce::OpenGLContext&)
+    {
+        auto& plot = display.getPlot();
+
+        for (int build = 1; build < LineBuild::count; ++build)
+            if (! plot.makeLineBuild (build))
+                failed.push_back (build);
+
+        made = plot.getNumLineVariants();
+    }, true);
+
+    EXPECT_TRUE (failed.empty()) << failed.size() << " builds failed, the first " << failed.front();
+    EXPECT_EQ (made, LineBuild::count - 1);
 }
 
 TEST_F (RenderedDisplay, GeometryBufferTakesOnlyTheNewestGeometry)
