@@ -431,6 +431,7 @@ void MagnitudePlot::updateTargets (const DrawnHandles& handles)
 void MagnitudePlot::render()
 {
     const juce::ScopedLock sl (plotLock);
+    beginFrame();
 
     const int w = getPlotWidth();
     const int h = getPlotHeight();
@@ -659,6 +660,8 @@ void MagnitudePlot::finishFrame()
 {
     if (frameObserver != nullptr)
         frameObserver (*this);
+
+    limitCompositeToChildren();
 
     bool moving = crosshairAlpha.isMoving();
 
