@@ -496,7 +496,9 @@ void MagnitudePlot::render()
     glViewport (0, 0, physicalWidth, physicalHeight);
     glClearColor (backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
                   backgroundColour.getFloatBlue(), backgroundColour.getFloatAlpha());
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No depth: no pass tests it, and with the stencil beside it a depth-only clear rewrites
+    // both (the frame's end clears the two together).
+    glClear (GL_COLOR_BUFFER_BIT);
     glEnable (GL_BLEND);
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable (GL_MULTISAMPLE);

@@ -198,7 +198,10 @@ void OpenGLPlot::initialiseResources()
                                            "out vec4 colour;\n"
                                            "void main() { colour = vec4 (0.0); }\n")
             && program->link())
+        {
+            stencilPosition = glGetAttribLocation (program->getProgramID(), "aPosition");
             stencilProgram = std::move (program);
+        }
     }
 
     if (stencilVertexBuffer == 0)
@@ -487,7 +490,8 @@ void OpenGLPlot::beginFrame()
 
 void OpenGLPlot::limitCompositeToChildren()
 {
-    if (compositeEverywhere || frameArea.isEmpty() || stencilProgram == nullptr || stencilVertexBuffer == 0)
+    if (compositeEverywhere || frameArea.isEmpty() || stencilProgram == nullptr || stencilVertexBuffer == 0
+        || stencilPosition < 0)
         return;
 
     compositeAreas.clear();
@@ -528,7 +532,7 @@ void OpenGLPlot::limitCompositeToChildren()
         glBindBuffer (GL_ARRAY_BUFFER, stencilVertexBuffer);
         glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (stencilVertices.size() * sizeof (float)), stencilVertices.data(),
                       GL_STREAM_DRAW);
-        const auto position = (GLuint) glGetAttribLocation (stencilProgram->getProgramID(), "aPosition");
+        const auto position = (GLuint) stencilPosition;
         glVertexAttribPointer (position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray (position);
 

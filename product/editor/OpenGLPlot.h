@@ -380,6 +380,7 @@ private:
     // its own in a software renderer.
     std::unique_ptr<juce::OpenGLShaderProgram> stencilProgram;
     GLuint stencilVertexBuffer = 0;
+    GLint stencilPosition = -1;
     std::vector<float> stencilVertices;
 
     juce::Rectangle<int> layerBounds;
