@@ -17,6 +17,19 @@
 // over the 2 s after that.
 // EditorFrame/<scale>: one tick that takes a new spectrum, and the OpenGL frame it asks for,
 // until the GPU has finished it. Wall time.
+// EditorOpen/<scale>: the editor opened on a playing instance, five times. open_ms: from the
+// window being shown to the end of the display's first frame (its passes; the framework's
+// composite and swap follow); open_render_cpu_ms: the rendering thread's CPU up to then (the
+// context's creation, the programs built with it, and the first frame with the shader code the
+// rasteriser compiles at its first draws). curves_ms and curves_render_cpu_ms: the same up to the
+// first frame whose picture differs from the first one's in more than 2000 pixels (the first
+// frames come before the editor has handed its curves over); frames are read back until then,
+// a few milliseconds each. open_message_stall_ms: the longest the message thread was away from
+// its loop until then (a message, or a frame that holds it while it paints the components).
+// frame_render_cpu_ms: the rendering thread's CPU per frame over the next 30 frames
+// (frame_render_cpu_worst_ms: the most any one of them took, in any round). builds_ms: the
+// rendering thread's CPU to build the plot's programs again on their own.
+// Set MESA_SHADER_CACHE_DISABLE=true to measure a machine whose shader cache is cold.
 // IdleWindow: what the framework alone costs with nothing to do, for comparison with the stopped
 // editor: a window of the editor's default size holding a tooltip window (as every editor does)
 // and nothing else; idle_cpu_per_s over 4 s.
@@ -273,6 +286,128 @@ namespace
         editor.getDisplay().getPlot().setFrameObserver (nullptr);
     }
 
+    // Pixels of two frames of the same size that differ.
+    int changedPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return 0;
+
+        int n = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        return n;
+    }
+
+    void editorOpen (benchmark::State& state, float scale)
+    {
+        WqxHalcyraAudioProcessor processor;
+        processor.getParamController().setConfigValue ("ui_scale", "scale", juce::String (scale, 2));
+        processor.prepareToPlay (rate, blockSize);
+        testing_support::AudioPlayback audio (rate, blockSize, 4, testing_support::processorPlayback (processor), true);
+        runMessagesFor (std::chrono::milliseconds (200));
+
+        std::vector<double> open, openCpu, curves, curvesRenderCpu, messageStalls, frameCpu, builds;
+        double frameWorst = 0.0;
+
+        for (auto _ : state)
+        {
+            auto editor = std::make_unique<TimedEditor> (processor);
+            auto& plot = editor->getDisplay().getPlot();
+
+            // The frame observer runs on the rendering thread, which the context starts with
+            // itself (no other context is open here), so its CPU clock counts from then.
+            std::vector<double> cpuAtFrame;
+            cpuAtFrame.reserve (64);
+            std::atomic<int> frames { 0 };
+            std::atomic<double> firstFrameAt { 0.0 }, curvesAt { 0.0 }, curvesCpu { 0.0 };
+            Clock::time_point shown;
+            juce::Image firstFrame;
+
+            plot.setFrameObserver ([&] (MagnitudePlot& drawn)
+            {
+                const auto at = std::chrono::duration<double, std::milli> (Clock::now() - shown).count();
+
+                if (frames == 0)
+                {
+                    firstFrameAt = at;
+                    firstFrame = drawn.readFrame();
+                }
+                else if (curvesAt == 0.0 && changedPixels (firstFrame, drawn.readFrame()) > 2000)
+                {
+                    curvesAt = at;
+                    curvesCpu = 1000.0 * bench_support::threadCpuSeconds();
+                }
+
+                if (cpuAtFrame.size() < cpuAtFrame.capacity())
+                    cpuAtFrame.push_back (bench_support::threadCpuSeconds());
+
+                ++frames;
+            });
+
+            shown = Clock::now();
+            auto window = std::make_unique<testing_support::DesktopWindow> (*editor, editor->getWidth(), editor->getHeight());
+
+            // The longest the message thread was away from its loop until the curves show: a
+            // frame that paints the editor's components holds it for the whole frame.
+            auto lastTurn = Clock::now();
+            double longestAway = 0.0;
+            const auto opened = [&]
+            {
+                const auto now = Clock::now();
+
+                if (curvesAt == 0.0)
+                    longestAway = std::max (longestAway, std::chrono::duration<double, std::milli> (now - lastTurn).count());
+
+                lastTurn = now;
+                return frames > 31 && curvesAt > 0.0;
+            };
+
+            if (! testing_support::runMessagesUntil (opened, std::chrono::seconds (30)))
+            {
+                state.SkipWithError ("too few frames");
+                break;
+            }
+
+            plot.setFrameObserver (nullptr);
+            open.push_back (firstFrameAt);
+            curves.push_back (curvesAt);
+            messageStalls.push_back (longestAway);
+            curvesRenderCpu.push_back (curvesCpu);
+            openCpu.push_back (1000.0 * cpuAtFrame[0]);
+            frameCpu.push_back (1000.0 * (cpuAtFrame[31] - cpuAtFrame[1]) / 30.0);
+
+            for (size_t i = 1; i < 32; ++i)
+                frameWorst = std::max (frameWorst, 1000.0 * (cpuAtFrame[i] - cpuAtFrame[i - 1]));
+
+            double buildCpu = 0.0;
+            plot.openGLContext.executeOnGLThread ([&] (juce::OpenGLContext&)
+            {
+                const double before = bench_support::threadCpuSeconds();
+                plot.createShaders();
+                buildCpu = bench_support::threadCpuSeconds() - before;
+            }, true);
+            builds.push_back (1000.0 * buildCpu);
+
+            window.reset();
+            editor.reset();
+            runMessagesFor (std::chrono::milliseconds (300));
+        }
+
+        state.counters["open_ms"] = percentile (open, 0.5);
+        state.counters["open_worst_ms"] = percentile (open, 1.0);
+        state.counters["open_render_cpu_ms"] = percentile (openCpu, 0.5);
+        state.counters["curves_ms"] = percentile (curves, 0.5);
+        state.counters["curves_worst_ms"] = percentile (curves, 1.0);
+        state.counters["curves_render_cpu_ms"] = percentile (curvesRenderCpu, 0.5);
+        state.counters["open_message_stall_ms"] = percentile (messageStalls, 0.5);
+        state.counters["frame_render_cpu_ms"] = percentile (frameCpu, 0.5);
+        state.counters["frame_render_cpu_worst_ms"] = frameWorst;
+        state.counters["builds_ms"] = percentile (builds, 0.5);
+    }
+
     void idleWindow (benchmark::State& state)
     {
         for (auto _ : state)
@@ -304,6 +439,8 @@ namespace
             const auto name = std::to_string (scale).substr (0, 3);
             benchmark::RegisterBenchmark (("EditorFrame/" + name).c_str(), editorFrame, scale)
                 ->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (2.0);
+            benchmark::RegisterBenchmark (("EditorOpen/" + name).c_str(), editorOpen, scale)
+                ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
         }
     }
 }

@@ -11,9 +11,9 @@ DecibelParameter::DecibelParameter (const juce::String& keyArg, const juce::Stri
     typeName = "DecibelParameter";
 }
 
-double DecibelParameter::getDspValue() const
+double DecibelParameter::dspValueOf (double x) const
 {
-    return decibelsToGain (roundToPrecision (getValue()));
+    return decibelsToGain (roundToPrecision (x));
 }
 
 bool DecibelParameter::isLinear() const

@@ -9,7 +9,7 @@ public:
     DecibelParameter (const juce::String& key, const juce::String& name, const juce::String& unit,
                       double minimum, double maximum, double defaultValue, const juce::String& options);
 
-    double getDspValue() const override;
+    double dspValueOf (double x) const override;
     bool isLinear() const override;
 
 private:

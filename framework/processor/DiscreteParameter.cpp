@@ -23,9 +23,9 @@ int DiscreteParameter::getNumSteps() const
     return NumberText::roundHalfUp (maximum - minimum + 0.5);
 }
 
-double DiscreteParameter::getDspValue() const
+double DiscreteParameter::dspValueOf (double x) const
 {
-    return getValue();
+    return x;
 }
 
 juce::String DiscreteParameter::getText (double x) const

@@ -10,7 +10,7 @@ public:
                        int minimum, int maximum, int defaultValue, const juce::String& options, int flags);
 
     int getNumSteps() const override;
-    double getDspValue() const override;
+    double dspValueOf (double x) const override;
     juce::String getText (double x) const override;
 
     // A number at the start of the text (no decimal comma), the minimum or maximum text, and

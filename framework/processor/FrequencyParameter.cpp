@@ -10,10 +10,8 @@ FrequencyParameter::FrequencyParameter (const juce::String& keyArg, const juce::
     typeName = "FrequencyParameter";
 }
 
-double FrequencyParameter::getDspValue() const
+double FrequencyParameter::dspValueOf (double v) const
 {
-    const double v = getValue();
-
     if (v <= kiloHertzThreshold)
         return roundToDecimals (v, 0);
 

@@ -10,7 +10,7 @@ public:
     FrequencyParameter (const juce::String& key, const juce::String& name,
                         double minimum, double maximum, double defaultValue, const juce::String& options);
 
-    double getDspValue() const override;
+    double dspValueOf (double x) const override;
     juce::String getText (double x) const override;
     juce::String getTextWithUnit (double x) const override;
 

@@ -59,6 +59,7 @@ public:
 
     double getValue (int n) const                   { return parameter (n).getValue(); }
     double getDspValue (int n) const                { return parameter (n).getDspValue(); }
+    double dspValueOf (int n, double x) const       { return parameter (n).dspValueOf (x); }
     int getIntValue (int n) const                   { return parameter (n).getIntValue(); }
     bool getBoolValue (int n) const                 { return parameter (n).getBoolValue(); }
 

@@ -251,7 +251,12 @@ void Parameter::storeValueAndPosition (double newValue, float newNormalised) noe
 
 double Parameter::getDspValue() const
 {
-    return roundToPrecision (getValue());
+    return dspValueOf (getValue());
+}
+
+double Parameter::dspValueOf (double x) const
+{
+    return roundToPrecision (x);
 }
 
 int Parameter::getIntValue() const

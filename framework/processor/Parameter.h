@@ -96,7 +96,10 @@ public:
 
     // Stores x unclamped; every read clamps it to the visible range.
     virtual void setValue (double x, bool force);
+    // The engine's value: dspValueOf the current value.
     virtual double getDspValue() const;
+    // The engine's value for a value of this parameter (one read of the value can give both).
+    virtual double dspValueOf (double x) const;
     virtual int getIntValue() const;
     virtual bool getBoolValue() const;
     virtual double getValue() const;

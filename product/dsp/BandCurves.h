@@ -2,6 +2,9 @@
 
 #include "product/dsp/AnalogFilter.h"
 
+#include <array>
+#include <limits>
+
 // The filter curves the editor draws, both in the s-domain with s in rad/s (evaluated at
 // 2 pi times the frequency in Hz): the shape the selected band listens to, and the whole
 // current dynamic response times the output gain.
@@ -9,6 +12,13 @@ struct BandCurves
 {
     AnalogFilter detector;
     AnalogFilter response;
+
+    // The band values the curves were made from, as the parameters held them: each band's
+    // frequency (Hz) and range (dB); NaN where not known. The editor places the handles by them.
+    static constexpr int numBands = 3;
+    static constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
+    std::array<double, numBands> frequencies { unknown, unknown, unknown };
+    std::array<double, numBands> ranges { unknown, unknown, unknown };
 
     // Room for three bands of three sections plus one, so filling does not allocate.
     BandCurves()
@@ -21,9 +31,11 @@ struct BandCurves
     // multiplied by the output gain.
     void applyOutputGain (double outputGain);
 
-    // [detector, response], each as AnalogFilter::toVar.
+    // [detector, response, values], the curves as AnalogFilter::toVar, the values as
+    // [frequency, range] per band.
     juce::var toVar() const;
-    // Element 0 becomes the detector curve, element 1 the response; a missing element, or any
-    // value that is not an array, leaves that curve empty.
+    // Element 0 becomes the detector curve, element 1 the response, element 2 the values; a
+    // missing element, or any value that is not an array, leaves that curve empty or those
+    // values unknown.
     void fromVar (const juce::var& v);
 };

@@ -307,13 +307,6 @@ void WqxHalcyraAudioProcessor::parameterChanged (int index)
     auto& c = getParamController();
     const int band = bandOfParameter (index);
 
-    // Engine values of continuous parameters, with or without taking the engine's bit.
-    const auto take = [&c] (int i)
-    {
-        c.takeChangeBits (i, ChangeBits::EngineChange);
-        return c.getDspValue (i);
-    };
-
     switch (index)
     {
         case freq:  case bw:  case shelfQ:  case shape:  case bandActive:  case bandBypass:
@@ -323,8 +316,13 @@ void WqxHalcyraAudioProcessor::parameterChanged (int index)
             break;
 
         case range: case range2: case range3:
-            engine.setRange (band, take (index));
+        {
+            c.takeChangeBits (index, ChangeBits::EngineChange);
+            const double db = c.getValue (index);
+            engine.setRange (band, c.dspValueOf (index, db));
+            noteCurveValue (curveRanges[(size_t) band], db);
             break;
+        }
 
         case timing: case timing2: case timing3:
             engine.setTiming (band, 1.0 - c.getDspValue (index));
@@ -407,10 +405,27 @@ void WqxHalcyraAudioProcessor::setupBand (int band)
 
     const double q = take (bandIndex (shelfQ, band));
     const double width = take (bandIndex (bw, band));
-    const double frequency = take (bandIndex (freq, band)) / getPreparedSampleRate();
+
+    // One read gives the engine's frequency and the value the curves say they were made from.
+    const int f = bandIndex (freq, band);
+    c.takeChangeBits (f, ChangeBits::EngineChange);
+    const double hz = c.getValue (f);
+    const double frequency = c.dspValueOf (f, hz) / getPreparedSampleRate();
     const int bandShape = c.takeIntValue (bandIndex (shape, band));
 
     engine.setBand (band, enabled, bandShape, frequency, width, q);
+    noteCurveValue (curveFrequencies[(size_t) band], hz);
+}
+
+void WqxHalcyraAudioProcessor::noteCurveValue (double& noted, double value) noexcept
+{
+    // Curves made from another value go to the editor even when they came out the same: the
+    // editor places the band's handle by the values its curves were made from.
+    if (noted == value)
+        return;
+
+    noted = value;
+    engine.requestCurves();
 }
 
 void WqxHalcyraAudioProcessor::changeQuality()
@@ -465,7 +480,8 @@ juce::var WqxHalcyraAudioProcessor::takeSpectrum (bool sidechain, bool fromStere
     return fresh ? toVarArray (spectrumBuffer) : juce::var();
 }
 
-// Snapshot of the curves: the two section counts, then six numbers per section, detector first.
+// Snapshot of the curves: the two section counts, then six numbers per section, detector first,
+// then each band's frequency and range the curves were made from.
 bool WqxHalcyraAudioProcessor::captureCurves (DataSnapshot& snapshot) noexcept
 {
     if (! engine.takeCurvesChanged())
@@ -475,7 +491,7 @@ bool WqxHalcyraAudioProcessor::captureCurves (DataSnapshot& snapshot) noexcept
 
     const AnalogFilter* const filters[] { &capturedCurves.detector, &capturedCurves.response };
     const auto sections = (size_t) (capturedCurves.detector.size() + capturedCurves.response.size());
-    auto* out = snapshot.resize (2 + 6 * sections);
+    auto* out = snapshot.resize (2 + 6 * sections + 2 * BandCurves::numBands);
 
     if (out == nullptr)
     {
@@ -496,6 +512,14 @@ bool WqxHalcyraAudioProcessor::captureCurves (DataSnapshot& snapshot) noexcept
             for (const double c : { s.b2, s.b1, s.b0, s.a2, s.a1, s.a0 })
                 *out++ = c;
         }
+    }
+
+    // The values the engine holds now are the ones these curves were made from: both are
+    // changed only under the callback lock, which the capture holds.
+    for (int band = 0; band < BandCurves::numBands; ++band)
+    {
+        *out++ = curveFrequencies[(size_t) band];
+        *out++ = curveRanges[(size_t) band];
     }
 
     return true;
@@ -548,6 +572,13 @@ juce::var WqxHalcyraAudioProcessor::buildData (int id, const DataSnapshot& snaps
 
             readSections (curves.detector, (int) snapshot[0]);
             readSections (curves.response, (int) snapshot[1]);
+
+            for (int band = 0; band < BandCurves::numBands && next + 2 <= snapshot.size(); ++band, next += 2)
+            {
+                curves.frequencies[(size_t) band] = snapshot[next];
+                curves.ranges[(size_t) band] = snapshot[next + 1];
+            }
+
             return curves.toVar();
         }
 

@@ -4,6 +4,7 @@
 #include "product/dsp/DspEngine.h"
 #include "product/dsp/NormalizedMeter.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,8 @@ namespace EditorDataSlot
         inputSpectrum,      // array  the input spectrum (SpectrumFrame as doubles), only when a
                             //        new frame exists
         sidechainSpectrum,  // array  the sidechain spectrum, the same way
-        bandCurves,         // array  [detector curve, response curve] (BandCurves::toVar), only
-                            //        after a change
+        bandCurves,         // array  [detector curve, response curve, band values they were
+                            //        made from] (BandCurves::toVar), only after a change
         selectedBandGain,   // double the selected band's current gain, linear
         equalLoudnessGain,  // double the equal-loudness gain in dB
         count
@@ -103,6 +104,7 @@ private:
     void changeQuality();
     juce::var takeSpectrum (bool sidechain, bool fromStereoCore);
     bool captureCurves (DataSnapshot& snapshot) noexcept;
+    void noteCurveValue (double& noted, double value) noexcept;
 
     DspEngine engine;
     std::atomic<bool> monoPath { false };
@@ -112,6 +114,9 @@ private:
     SpectrumFrame spectrumBuffer;
     std::int32_t sidechainSpectrumSerial = 0;
     BandCurves capturedCurves;                    // the capturing thread, under the callback lock
+    // Each band's frequency and range the engine was last given, under the callback lock.
+    std::array<double, BandCurves::numBands> curveFrequencies { BandCurves::unknown, BandCurves::unknown, BandCurves::unknown };
+    std::array<double, BandCurves::numBands> curveRanges { BandCurves::unknown, BandCurves::unknown, BandCurves::unknown };
     std::atomic<bool> sidechainPresent { false };
     std::atomic<bool> sidechainExternal { false };
     NormalizedMeter* gainReductionMeter = nullptr;   // owned by the framework's parameter list

@@ -31,6 +31,11 @@ namespace
         return std::pow ((float) channel / 255.0f, 2.2f);
     }
 
+    // Framebuffer columns per strip of the line pass's rectangles. Narrower strips fit the
+    // curves closer, but each rectangle is two triangles, and a software rasteriser shades the
+    // blocks along their shared edge once for each: measured best at 32 (4 to 64 tried).
+    constexpr int lineStripWidth = 32;
+
     int truncated (float value) noexcept
     {
         // Positions can be far outside the view; keep the conversion defined.
@@ -121,6 +126,155 @@ std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::ar
     }
 
     return slabs;
+}
+
+juce::String LineBuild::defines (int build)
+{
+    const auto flag = [] (const char* name, bool on) { return juce::String ("#define ") + name + (on ? " 1\n" : " 0\n"); };
+
+    return flag ("WITH_ANALYSER_IN", analyserIn (build) != absent)
+         + flag ("WITH_ANALYSER_IN_LINE", analyserIn (build) == line)
+         + flag ("WITH_ANALYSER_OUT", analyserOut (build) != absent)
+         + flag ("WITH_ANALYSER_OUT_LINE", analyserOut (build) == line)
+         + flag ("WITH_BAND", band (build) != absent)
+         + flag ("WITH_BAND_LINE", band (build) == line)
+         + flag ("WITH_MAIN", main (build))
+         + flag ("WITH_CROSSHAIR", false);
+}
+
+void lineQuads (const std::vector<LineSlab>& slabs, const float* texels, int texelWidth, int columnsInUse,
+                float height, int physicalWidth, int physicalHeight, LineReach reach, int stripWidth,
+                std::vector<LineQuad>& quads)
+{
+    quads.clear();
+
+    if (height <= 0.0f || physicalHeight <= 0 || stripWidth <= 0)
+        return;
+
+    const float rowsPerPixel = (float) physicalHeight / height;
+    const float columns = (float) columnsInUse;
+
+    // Blocks of 4 rows count from the bottom of the framebuffer, where the rasteriser's do.
+    const auto alignUp = [physicalHeight] (int y) { return physicalHeight - (physicalHeight - y + 3) / 4 * 4; };
+    const auto alignDown = [physicalHeight] (int y) { return physicalHeight - (physicalHeight - y) / 4 * 4; };
+
+    // The rows of one layer in one strip: its line from lineTop to lineBottom, its fill below.
+    struct Zone
+    {
+        int lineTop, lineBottom;
+    };
+
+    // The highest and lowest value the strip's pixels read of a row (one texel of margin each
+    // side for the rounding of their positions), widened by the reach, in framebuffer rows.
+    const auto zoneOf = [&] (int row, int x0, int x1, float rowReach) -> Zone
+    {
+        if (texels == nullptr || texelWidth <= 0)
+            return { 0, physicalHeight };
+
+        const auto texelAt = [&] (int x) { return (int) std::floor (((float) x + 0.5f) / (float) physicalWidth * columns); };
+        const int first = std::clamp (texelAt (x0) - 1, 0, texelWidth - 1);
+        const int last = std::clamp (texelAt (x1 - 1) + 1, 0, texelWidth - 1);
+        const float* t = texels + (size_t) (row * texelWidth + first) * 4;
+        float lowest = t[0], highest = t[0];
+
+        for (int i = 0; i < (last - first + 1) * 4; ++i)
+        {
+            lowest = std::min (lowest, t[i]);
+            highest = std::max (highest, t[i]);
+        }
+
+        const auto top = (lowest - rowReach) * rowsPerPixel;
+        const auto bottom = (highest + rowReach) * rowsPerPixel;
+        return { alignUp ((int) std::clamp (std::floor (top), -1.0e6f, 1.0e6f) - 1),
+                 alignDown ((int) std::clamp (std::ceil (bottom), -1.0e6f, 1.0e6f) + 1) };
+    };
+
+    // The quads of the strip before, still open to be widened.
+    std::vector<size_t> open, nowOpen;
+    std::vector<int> edges;
+
+    for (const auto& slab : slabs)
+    {
+        const auto& r = slab.area;
+        open.clear();
+
+        for (int x0 = r.getX() / 4 * 4; x0 < r.getRight(); x0 += stripWidth)
+        {
+            const int left = std::max (x0, r.getX());
+            const int right = std::min (x0 + stripWidth, r.getRight());
+            const int top = r.getY(), bottom = r.getBottom();
+
+            const bool in = (slab.regions & LineSlab::analyserIn) != 0;
+            const bool out = (slab.regions & LineSlab::analyserOut) != 0;
+            const bool band = (slab.regions & LineSlab::band) != 0;
+            const bool main = (slab.regions & LineSlab::main) != 0;
+            const Zone none { bottom, bottom };
+            const Zone zones[] { in ? zoneOf (2, left, right, reach.spectrum) : none,
+                                 out ? zoneOf (3, left, right, reach.spectrum) : none,
+                                 band ? zoneOf (1, left, right, reach.band) : none,
+                                 main ? zoneOf (0, left, right, reach.main) : none };
+
+            edges.assign ({ top, bottom });
+
+            for (const auto& z : zones)
+                for (const int e : { z.lineTop, z.lineBottom })
+                    if (e > top && e < bottom)
+                        edges.push_back (e);
+
+            std::sort (edges.begin(), edges.end());
+            edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+            // Spectra and the band curve fill below their lines; the main curve does not.
+            const auto reachOf = [] (const Zone& z, int y, bool fills)
+            {
+                return y >= z.lineTop && y < z.lineBottom ? LineBuild::line
+                                                          : fills && y >= z.lineBottom ? LineBuild::fill : LineBuild::absent;
+            };
+
+            nowOpen.clear();
+            int segmentTop = top, segmentBuild = 0;
+
+            const auto close = [&] (int segmentBottom)
+            {
+                if (segmentBuild == 0 || segmentBottom <= segmentTop)
+                    return;
+
+                for (const auto i : open)
+                {
+                    auto& q = quads[i];
+
+                    if (q.build == segmentBuild && q.area.getY() == segmentTop && q.area.getBottom() == segmentBottom
+                        && q.area.getRight() == left)
+                    {
+                        q.area.setRight (right);
+                        nowOpen.push_back (i);
+                        return;
+                    }
+                }
+
+                nowOpen.push_back (quads.size());
+                quads.push_back ({ { left, segmentTop, right - left, segmentBottom - segmentTop }, segmentBuild });
+            };
+
+            for (size_t i = 0; i + 1 < edges.size(); ++i)
+            {
+                const int y = edges[i];
+                const int build = LineBuild::of (in ? reachOf (zones[0], y, true) : 0, out ? reachOf (zones[1], y, true) : 0,
+                                                 band ? reachOf (zones[2], y, true) : 0,
+                                                 main && reachOf (zones[3], y, false) == LineBuild::line);
+
+                if (build != segmentBuild)
+                {
+                    close (y);
+                    segmentTop = y;
+                    segmentBuild = build;
+                }
+            }
+
+            close (bottom);
+            std::swap (open, nowOpen);
+        }
+    }
 }
 
 std::uint32_t packPlotPosition (float y) noexcept
@@ -570,6 +724,7 @@ void MagnitudePlot::render()
         const auto setLineUniforms = [&] (LineUniforms& u)
         {
             setUniform (u.resolution, fw, fh);
+            setUniform (u.framebufferSize, physicalWidth, physicalHeight);
             setUniform (u.dataTexResolution, columnsInUse, lastRowIndex, imageWidth, imageHeight);
             setUniform (u.mousePosAndAlpha, mouse.x, mouse.y, crosshairAlpha.getValue());
             setUniform (u.dividePos, dividePositions[0], dividePositions[1], 0.0f);
@@ -597,37 +752,69 @@ void MagnitudePlot::render()
         glDisable (GL_CULL_FACE);
         glPolygonMode (GL_FRONT_AND_BACK, GL_FILL);
 
-        const auto drawWith = [&] (ProgramSet<LineUniforms>& set)
-        {
-            set.program->use();
-            setLineUniforms (*set.uniforms);
-            fullViewQuad->draw (*set.attributes);
-        };
-
         if (crosshairAlpha.getValue() > 0.0 || wholeViewLinePass)
         {
-            drawWith (lineProgram);
+            lineProgram.program->use();
+            setLineUniforms (*lineProgram.uniforms);
+            fullViewQuad->draw (*lineProgram.attributes);
         }
         else
         {
-            // Only pixels inside a layer's region can differ from the background, and the
-            // background is drawn with alpha 0, which leaves the frame as it is. So the quad is
-            // drawn through a scissor per band of rows, each with a build of the program that
-            // holds only the layers reaching those rows.
+            // Only pixels a layer reaches can differ from the background, and the background is
+            // drawn with alpha 0, which leaves the frame as it is. So the program is drawn only
+            // over rectangles where layers reach, each with a build that holds just the code of
+            // those layers: one draw per build, of all its rectangles.
             const auto slabs = lineSlabs (minY, maxY, minX, maxX, fw, fh, m.vertical[1], (float) renderingScale,
                                           physicalWidth, physicalHeight,
                                           layerAlphas[2].getValue() != 0.0, layerAlphas[3].getValue() != 0.0);
+            // The texels of the four rows, four floats each.
+            const bool haveTexels = imageWidth > 0 && columnTexels.size() >= (size_t) imageWidth * 4 * 4;
+            // How far a line can still change a pixel, in view pixels: the coverage of a spectrum
+            // reaches 1.5 times its doubled thickness, the band curve's 1.5 times its thickness,
+            // the main curve's glow four line widths of twice its thickness; one pixel more
+            // for rounding.
+            const LineReach reach { 8.0f * t0 + 1.0f, 1.5f * t1 + 1.0f, 3.0f * t1 + 1.0f };
+            lineQuads (slabs, haveTexels ? columnTexels.data() : nullptr, imageWidth, columnsInUse, fh,
+                       physicalWidth, physicalHeight, reach, lineStripWidth, quads);
 
-            glEnable (GL_SCISSOR_TEST);
+            std::stable_sort (quads.begin(), quads.end(), [] (const auto& a, const auto& b) { return a.build < b.build; });
+            quadVertices.clear();
 
-            for (const auto& slab : slabs)
+            for (const auto& q : quads)
             {
-                const auto& r = slab.area;
-                glScissor (r.getX(), physicalHeight - r.getBottom(), r.getWidth(), r.getHeight());
-                drawWith (lineVariant (slab.regions));
+                const auto x0 = (float) q.area.getX() / (float) physicalWidth * 2.0f - 1.0f;
+                const auto x1 = (float) q.area.getRight() / (float) physicalWidth * 2.0f - 1.0f;
+                const auto y0 = (float) q.area.getY() / (float) physicalHeight * 2.0f - 1.0f;
+                const auto y1 = (float) q.area.getBottom() / (float) physicalHeight * 2.0f - 1.0f;
+                quadVertices.insert (quadVertices.end(), { x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1 });
             }
 
-            glDisable (GL_SCISSOR_TEST);
+            if (! quads.empty())
+            {
+                if (quadBuffer == 0)
+                    glGenBuffers (1, &quadBuffer);
+
+                glBindBuffer (GL_ARRAY_BUFFER, quadBuffer);
+                glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (quadVertices.size() * sizeof (float)), quadVertices.data(),
+                              GL_STREAM_DRAW);
+            }
+
+            for (size_t i = 0; i < quads.size();)
+            {
+                size_t end = i;
+
+                while (end < quads.size() && quads[end].build == quads[i].build)
+                    ++end;
+
+                auto& set = lineVariant (quads[i].build);
+                set.program->use();
+                setLineUniforms (*set.uniforms);
+                glBindBuffer (GL_ARRAY_BUFFER, quadBuffer);
+                set.attributes->enable();
+                glDrawArrays (GL_TRIANGLES, (GLint) (i * 6), (GLsizei) ((end - i) * 6));
+                set.attributes->disable();
+                i = end;
+            }
         }
 
         dataTexture->unbind();
@@ -771,8 +958,8 @@ void MagnitudePlot::createShaders()
     // frames, where each one held up the frame (and the message thread, which waits for it) for
     // tens of milliseconds on a software renderer. They are this thread's alone, so the message
     // thread need not wait for them either.
-    for (int regions = 1; regions <= LineSlab::all; ++regions)
-        lineVariant (regions);
+    for (int build = 1; build < LineBuild::count; ++build)
+        lineVariant (build);
 }
 
 int MagnitudePlot::getNumLineVariants() const
@@ -790,31 +977,26 @@ void MagnitudePlot::shutdown()
     for (auto& v : lineVariants)
         v.reset();
 
+    if (quadBuffer != 0)
+        glDeleteBuffers (1, &quadBuffer);
+
+    quadBuffer = 0;
     OpenGLPlot::shutdown();
 }
 
-OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (int regions)
+OpenGLPlot::ProgramSet<OpenGLPlot::LineUniforms>& MagnitudePlot::lineVariant (int build)
 {
-    const auto index = (size_t) regions;
+    const auto index = (size_t) build;
 
-    if (regions == 0 || index >= lineVariants.size() || lineVariantFailed[index])
+    if (build <= 0 || index >= lineVariants.size() || lineVariantFailed[index])
         return lineProgram;
 
     auto& variant = lineVariants[index];
 
-    // Built with the context; one that fails leaves its rows to the whole program.
+    // Built with the context; one that fails leaves its pixels to the whole program.
     if (variant.program == nullptr)
     {
-        const auto flag = [regions] (const char* name, int region)
-        {
-            return juce::String ("#define ") + name + ((regions & region) != 0 ? " 1\n" : " 0\n");
-        };
-
-        if (! buildProgram (lineShaderResource, variant, flag ("WITH_ANALYSER_IN", LineSlab::analyserIn)
-                                                         + flag ("WITH_ANALYSER_OUT", LineSlab::analyserOut)
-                                                         + flag ("WITH_BAND", LineSlab::band)
-                                                         + flag ("WITH_MAIN", LineSlab::main)
-                                                         + "#define WITH_CROSSHAIR 0\n"))
+        if (! buildProgram (lineShaderResource, variant, LineBuild::defines (build)))
         {
             lineVariantFailed[index] = true;
             variant.reset();

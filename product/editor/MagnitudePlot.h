@@ -47,6 +47,59 @@ std::vector<LineSlab> lineSlabs (const std::array<float, 4>& minY, const std::ar
                                  int physicalWidth, int physicalHeight,
                                  bool analyserInShown = true, bool analyserOutShown = true);
 
+// Where, inside the slabs, each layer can change a pixel, finer than bands of rows: per strip of
+// a few framebuffer columns (aligned to 4, as software rasterisers shade blocks of 4 × 4), the
+// rows the line of a layer can cover (within its reach of the lowest and highest of the columns
+// the strip's pixels read, rounded out to 4 rows), the rows below it where only its fill can
+// show, and none above it. Rectangles that never overlap and lie inside the slabs, each with
+// the build of the line program (LineBuild) that holds just what reaches it; equal neighbours
+// are merged. texels is the data texture as the program reads it (texelWidth texels of four
+// floats per row, rows main, band, in, out; see unpackColumnNeighbours); null for none, which
+// gives every layer its line wherever its slab reaches.
+struct LineBuild
+{
+    // How far a layer reaches into a rectangle.
+    enum Reach
+    {
+        absent = 0,
+        fill = 1,   // below its curve, out of its line's reach
+        line = 2
+    };
+
+    // Builds are numbered 1 to count - 1; 0 draws nothing.
+    static constexpr int count = 54;
+
+    static constexpr int of (int analyserIn, int analyserOut, int band, bool main) noexcept
+    {
+        return analyserIn + 3 * analyserOut + 9 * band + (main ? 27 : 0);
+    }
+
+    static constexpr int analyserIn (int build) noexcept     { return build % 3; }
+    static constexpr int analyserOut (int build) noexcept    { return build / 3 % 3; }
+    static constexpr int band (int build) noexcept           { return build / 9 % 3; }
+    static constexpr bool main (int build) noexcept          { return build / 27 != 0; }
+
+    // The lines a build of the line program starts with (also leaving the crosshair out).
+    static juce::String defines (int build);
+};
+
+struct LineQuad
+{
+    juce::Rectangle<int> area;      // framebuffer pixels, down from the top
+    int build = 0;
+};
+
+// In view pixels: how far from the highest and lowest of its columns a layer's line can still
+// change a pixel (beyond it the line's coverage and glow are exactly 0).
+struct LineReach
+{
+    float main = 0.0f, band = 0.0f, spectrum = 0.0f;
+};
+
+void lineQuads (const std::vector<LineSlab>& slabs, const float* texels, int texelWidth, int columnsInUse,
+                float height, int physicalWidth, int physicalHeight, LineReach reach, int stripWidth,
+                std::vector<LineQuad>& quads);
+
 // The grid of the plot: solid lines at the decades and their multiples except 20 Hz and
 // 20 kHz, and every 10 dB; dashed lines at 20 Hz and 20 kHz. Ends in plot pixels.
 struct PlotGrid
@@ -100,9 +153,9 @@ public:
     // two.
     void setWholeViewLinePass (bool wholeView);
 
-    // Rendering thread: how many of the line program's builds for the rows-only pass (one per
-    // set of layers reaching a band of rows) exist: all of them once the context is made, unless
-    // one failed to build.
+    // Rendering thread: how many of the line program's builds for the pass drawn only where the
+    // layers reach (LineBuild) exist: all of them once the context is made, unless one failed to
+    // build.
     int getNumLineVariants() const;
 
     // Frames that drew the passes, rather than showing the ones kept from the frame before
@@ -111,9 +164,9 @@ public:
 
 private:
     void drawHandle (const DrawnHandle& handle, int slot);
-    // Rendering thread: the line program built with only the given regions and without the
-    // crosshair, for the rows-only pass.
-    ProgramSet<LineUniforms>& lineVariant (int regions);
+    // Rendering thread: the line program as the given build (LineBuild), for the pass drawn only
+    // where the layers reach.
+    ProgramSet<LineUniforms>& lineVariant (int build);
     void updateTargets (const DrawnHandles& handles);
     // The frame's observer, then another frame while a fade or glow moves.
     void finishFrame();
@@ -131,9 +184,13 @@ private:
     bool highContrast = false;
     float scale = 1.0f;
 
-    // Indexed by the set of regions (1 to all).
-    std::array<ProgramSet<LineUniforms>, LineSlab::all + 1> lineVariants;
-    std::array<bool, LineSlab::all + 1> lineVariantFailed {};
+    // Indexed by build (1 to LineBuild::count - 1).
+    std::array<ProgramSet<LineUniforms>, LineBuild::count> lineVariants;
+    std::array<bool, LineBuild::count> lineVariantFailed {};
+    // The rectangles of the line pass and their corners, grouped by build.
+    std::vector<LineQuad> quads;
+    std::vector<float> quadVertices;
+    GLuint quadBuffer = 0;
     std::vector<float> columnScratch;
     std::vector<float> columnTexels;
     FrameObserver frameObserver;

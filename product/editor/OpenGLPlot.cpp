@@ -77,7 +77,8 @@ OpenGLPlot::LineUniforms::LineUniforms (juce::OpenGLShaderProgram& p)
       plotMinX (findUniform (p, "plotMinX")),
       plotMaxX (findUniform (p, "plotMaxX")),
       spectrumAverage (findUniform (p, "spectrumAverage")),
-      backgroundColour (findUniform (p, "backgroundColour"))
+      backgroundColour (findUniform (p, "backgroundColour")),
+      framebufferSize (findUniform (p, "framebufferSize"))
 {
 }
 
@@ -311,6 +312,12 @@ bool OpenGLPlot::publishHandles()
             const auto& h = *handleArea->getHandle (i);
             copy.items[(size_t) i] = { h.index, h.style, h.colour.getARGB(), h.x, h.y,
                                        h.hover, h.pressed, h.selected, h.active, h.visible };
+        }
+
+        if (heldHandle >= 0 && heldHandle < copy.count)
+        {
+            copy.items[(size_t) heldHandle].x = heldPosition.x;
+            copy.items[(size_t) heldHandle].y = heldPosition.y;
         }
     }
 

@@ -84,7 +84,7 @@ public:
         explicit LineUniforms (juce::OpenGLShaderProgram&);
         UniformPtr resolution, dataTexResolution, dividePos, divideColBelow, divideColAbove, maskH, maskV,
                    mainLineColour, mainLineThickness, fftLineThickness, lineAlpha, mousePosAndAlpha,
-                   plotMinY, plotMaxY, plotMinX, plotMaxX, spectrumAverage, backgroundColour;
+                   plotMinY, plotMaxY, plotMinX, plotMaxX, spectrumAverage, backgroundColour, framebufferSize;
     };
 
     struct RulerUniforms
@@ -225,6 +225,11 @@ public:
     // Message thread: copies the handle model for the frames to come; true when the copy changed.
     // Every frame request copies it too.
     bool publishHandles();
+    // Message thread: the copies draw this handle at the given position instead of the model's
+    // (a dragged handle waiting for its band's curves), until released; take effect with the
+    // next copy.
+    void holdHandle (int index, juce::Point<float> position) noexcept     { heldHandle = index; heldPosition = position; }
+    void releaseHeldHandle() noexcept                                       { heldHandle = -1; }
     // Any thread: the last copy.
     DrawnHandles getDrawnHandles() const;
     // With a handle area: its range and offset, then the handles' positions.
@@ -365,6 +370,8 @@ private:
 
     mutable juce::SpinLock drawnHandlesLock;   // held only to copy the handles in or out
     DrawnHandles drawnHandles;
+    int heldHandle = -1;                    // message thread
+    juce::Point<float> heldPosition;
 
     Overlay overlay { *this };
     juce::Rectangle<int> pendingOverlayArea;

@@ -659,15 +659,35 @@ void WqxHalcyraAudioProcessorEditor::frameTick()
         responsesPending = true;
     }
 
-    if (! displayFrozen)
-        showCurves (newData);
+    const bool dragging = handleArea.findGrabbedHandle() >= 0;
+
+    const auto showCurvesAndHandles = [&]
+    {
+        if (! displayFrozen)
+            showCurves (newData, dragging);
+
+        placeDraggedHandle();
+
+        // Handles moved by this tick or by the mouse since the last frame request reach the frames.
+        if (plot.publishHandles())
+            repaintPlot();
+    };
+
+    if (dragging || draggedHandle >= 0)
+    {
+        // A frame draws under the plot's lock: the curves and the dragged handle that go over
+        // together here reach the same frame. (Only then: the lock waits for a frame being
+        // drawn.)
+        const juce::ScopedLock sl (plot.getPlotLock());
+        showCurvesAndHandles();
+    }
+    else
+    {
+        showCurvesAndHandles();
+    }
 
     updateLevelRing();
     requestNextData();
-
-    // Handles moved by this tick or by the mouse since the last frame request reach the frames.
-    if (plot.publishHandles())
-        repaintPlot();
 
     if (alive != nullptr)
         QuorvaneEditor::frameTick();
@@ -1003,7 +1023,66 @@ void WqxHalcyraAudioProcessorEditor::updateLevels()
     }
 }
 
-void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
+void WqxHalcyraAudioProcessorEditor::placeDraggedHandle()
+{
+    auto& plot = display.getPlot();
+    const int grabbed = handleArea.findGrabbedHandle();
+    const bool pressed = grabbed >= 0 && grabbed != draggedHandle;
+
+    if (grabbed >= 0)
+        draggedHandle = grabbed;
+
+    const auto* handle = handleArea.getHandle (draggedHandle);
+
+    if (handle == nullptr || draggedHandle >= BandCurves::numBands)
+    {
+        draggedHandle = -1;
+        plot.releaseHeldHandle();
+        return;
+    }
+
+    // The values the shown curves were made from, as the handle would hold them.
+    const auto band = (size_t) draggedHandle;
+    const bool known = ! std::isnan (shownCurveFrequencies[band]) && ! std::isnan (shownCurveRanges[band]);
+    const auto frequency = (float) shownCurveFrequencies[band];
+    const auto gain = (float) shownCurveRanges[band];
+    const bool atCurves = known && frequency == handle->frequency && gain == handle->gain;
+    const bool curvesMoved = frequency != placedFrequency || gain != placedGain;
+    placedFrequency = frequency;
+    placedGain = gain;
+
+    // The handle waits for curves only from a press where they agree (else it would go back to
+    // where old curves left it), and while curves of later moves keep coming. Should they stop
+    // (a processor that does not answer), it follows the mouse until they catch up with it.
+    if (pressed)
+    {
+        ticksHandleWaited = 0;
+        handleFollowsMouse = ! atCurves;
+    }
+    else if (atCurves)
+    {
+        ticksHandleWaited = 0;
+        handleFollowsMouse = false;
+    }
+    else if (curvesMoved)
+    {
+        ticksHandleWaited = 0;
+    }
+    else if (++ticksHandleWaited >= maxTicksHandleWaits)
+    {
+        handleFollowsMouse = true;
+    }
+
+    if (grabbed < 0 && (atCurves || handleFollowsMouse))
+        draggedHandle = -1;
+
+    if (draggedHandle >= 0 && ! handleFollowsMouse)
+        plot.holdHandle (draggedHandle, { handleArea.xOfFrequency (frequency), handleArea.yOfGain (gain) });
+    else
+        plot.releaseHeldHandle();
+}
+
+void WqxHalcyraAudioProcessorEditor::showCurves (bool newData, bool promptly)
 {
     // The display draws a frame for every hand-over, and a frame costs far more than a tick.
     // While audio plays, new spectra (about 47 a second at 48 kHz) and new responses (the
@@ -1035,9 +1114,10 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
 
     if (! stateChanged)
     {
+        // While a handle is dragged its curves go over as they come: the handle goes with them.
         if (dataPending)
         {
-            if (ticksSinceShown < ticksPerDataFrame)
+            if (ticksSinceShown < ticksPerDataFrame && ! (promptly && responsesPending))
                 return;
         }
         else if (ticksSinceShown < ticksPerFallingFrame)
@@ -1079,6 +1159,8 @@ void WqxHalcyraAudioProcessorEditor::showCurves (bool newData)
     shownSolo = solo;
     shownLevels = levels;
     shownInLevels = levelsIn;
+    shownCurveFrequencies = curves.frequencies;
+    shownCurveRanges = curves.ranges;
     shownBelowView = belowView;
     responsesPending = false;
     ticksSinceShown = 0;

@@ -11,6 +11,7 @@
 #include "product/editor/BandHandleArea.h"
 #include "product/editor/FrequencyMagnitudeDisplay.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -179,7 +180,18 @@ private:
     void updateLevels();
     // True when the responses were computed anew.
     bool updateResponses();
-    void showCurves (bool newData);
+    // promptly: new band curves go at once.
+    void showCurves (bool newData, bool promptly);
+    // The dragged handle is drawn where the band's shown curves were made (the values they say
+    // they came from), so that it moves in the frame its curves move in. Should no curves come,
+    // it follows the mouse.
+    void placeDraggedHandle();
+    int draggedHandle = -1;                 // the handle placed by its curves, or -1
+    bool handleFollowsMouse = false;        // it is not waiting for curves
+    int ticksHandleWaited = 0;              // ticks without curves of newer values
+    float placedFrequency = 0.0f, placedGain = 0.0f;
+    // 100 ms at 100 ticks a second: a busy machine's audio thread may take a few ticks to answer.
+    static constexpr int maxTicksHandleWaits = 10;
     void updateLevelRing();
     void requestNextData();
     void refreshHandleActivity();
@@ -265,6 +277,9 @@ private:
 
     // What the display was last given.
     std::vector<double> shownLevels, shownInLevels;
+    // The band values its curves were made from.
+    std::array<double, BandCurves::numBands> shownCurveFrequencies { BandCurves::unknown, BandCurves::unknown, BandCurves::unknown };
+    std::array<double, BandCurves::numBands> shownCurveRanges { BandCurves::unknown, BandCurves::unknown, BandCurves::unknown };
     bool shownSolo = false;
     int ticksSinceShown = 0;
     static constexpr int ticksPerFallingFrame = 4;

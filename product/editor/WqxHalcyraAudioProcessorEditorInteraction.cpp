@@ -177,6 +177,16 @@ void WqxHalcyraAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
                                          juce::jmax (0, getHeight() - scaled (mouseHeldStrip)));
     plot.setMousePosition (plot.getLocalPoint (this, pos));
     plot.setMouseHeld (heldArea.contains (pos) && event.mods.isLeftButtonDown() && ! resizing && ! right && ! middle);
+
+    if (handleArea.findGrabbedHandle() >= 0 || draggedHandle >= 0)
+    {
+        // A grabbed handle is placed by its curves from the press on, also for moves the mouse
+        // makes before the next tick.
+        const juce::ScopedLock sl (plot.getPlotLock());
+        placeDraggedHandle();
+        plot.publishHandles();
+    }
+
     repaintPlot();
 
     displayFrozen = ! readSetting ("plot", "freeze") && ! right && handle < 0;
@@ -212,7 +222,11 @@ void WqxHalcyraAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
     if (display.getPlot().isMouseHeld() && ! rightOrMiddle)
     {
         display.getPlot().setMousePosition (display.getPlot().getLocalPoint (this, pos));
-        repaintPlot();
+
+        // A dragged handle reaches the frames with its curves, in the tick.
+        if (handleArea.findGrabbedHandle() < 0)
+            repaintPlot();
+
         setMouseCursor (dragArea.contains (pos.toFloat()) ? juce::MouseCursor::NoCursor : juce::MouseCursor::NormalCursor);
     }
     else
@@ -332,6 +346,14 @@ void WqxHalcyraAudioProcessorEditor::handleMoved (BandHandleArea& area, int hand
 
     quorvaneProcessor.setParameterFromEditor (f, parameter (f).valueToNormalised (handle->frequency));
     quorvaneProcessor.setParameterFromEditor (r, parameter (r).valueToNormalised (handle->gain));
+
+    // The handle holds what the parameters now hold (their round trip may differ from the
+    // mouse's position by a fraction of a pixel), as their changes show it, so that it meets the
+    // values its band's curves say they were made from.
+    const auto& fp = parameter (f);
+    const auto& rp = parameter (r);
+    handleArea.setHandleFrequency (handleIndex, (float) juce::jlimit (fp.getVisibleMinimum(), fp.getVisibleMaximum(), fp.getValue()));
+    handleArea.setHandleGain (handleIndex, (float) juce::jlimit (rp.getVisibleMinimum(), rp.getVisibleMaximum(), rp.getValue()));
 }
 
 void WqxHalcyraAudioProcessorEditor::handleWheelMoved (BandHandleArea& area, int handleIndex, float direction)

@@ -34,8 +34,20 @@ void main()
 #ifndef WITH_MAIN
 #define WITH_MAIN 1
 #endif
-// Builds for the pass drawn only over the rows the layers reach leave the crosshair out: that
-// pass runs only while the crosshair is hidden.
+// A layer may also be in without its line: for rows where the line cannot cover a pixel
+// (coverage would be exactly 0), only its fill below the curve is worked out. In unless defined
+// as 0.
+#ifndef WITH_ANALYSER_IN_LINE
+#define WITH_ANALYSER_IN_LINE 1
+#endif
+#ifndef WITH_ANALYSER_OUT_LINE
+#define WITH_ANALYSER_OUT_LINE 1
+#endif
+#ifndef WITH_BAND_LINE
+#define WITH_BAND_LINE 1
+#endif
+// Builds for the pass drawn only where the layers reach leave the crosshair out: that pass runs
+// only while the crosshair is hidden.
 #ifndef WITH_CROSSHAIR
 #define WITH_CROSSHAIR 1
 #endif
@@ -58,9 +70,12 @@ uniform vec4 plotMinX;
 uniform vec4 plotMaxX;
 uniform vec2 spectrumAverage;       // y pixels of the mean levels of rows 2 and 3
 uniform vec4 backgroundColour;
+uniform vec2 framebufferSize;
 uniform sampler2D materialTex;
 
-in vec2 viewPos;
+// The view position of the centre of the pixel, from the pixel itself rather than interpolated over
+// the geometry drawn, so that every pixel gets the same values whichever rectangle covers it.
+vec2 viewPos;
 out vec4 fragColour;
 
 // A smooth rise from 0 at a to 1 at b. GLSL leaves smoothstep undefined for a >= b, so every
@@ -134,6 +149,16 @@ vec2 curveHere (int row, float thickness)
                                    min (segmentDistanceSquared (q, a, b), segmentDistanceSquared (q, c, d)))));
 }
 
+// The value of a row at this pixel alone, as curveHere gives it.
+float valueHere (int row)
+{
+    float columns = dataTexResolution.x;
+    float k = viewPos.x * columns;
+    float left = floor (k);
+    vec4 around = rowValuesAround (row, int (left));
+    return mix (around.y, around.z, k - left);
+}
+
 float curveDistance (int row, float thickness)
 {
     return curveHere (row, thickness).y;
@@ -146,6 +171,7 @@ float coverage (float distance, float thickness)
 
 void main()
 {
+    viewPos = vec2 (gl_FragCoord.x, framebufferSize.y - gl_FragCoord.y) / framebufferSize;
     float W = resolution.x;
     float H = resolution.y;
     vec2 p = viewPos;
@@ -178,11 +204,16 @@ void main()
         float highOut = ramp (-0.15 * H * T, 0.0, spectrumAverage.y - P.y);
 
 #if WITH_ANALYSER_IN
+#if WITH_ANALYSER_IN_LINE
         vec2 curve2 = curveHere (2, 2.0 * T);
         float val2 = curve2.x;
+        float l2 = coverage (curve2.y, 2.0 * T);
+#else
+        float val2 = valueHere (2);
+        float l2 = 0.0;
+#endif
         float fill2 = p.y >= val2 ? 1.0 : 0.0;
         float veryHighIn = ramp (0.0, 0.2 * H * T, spectrumAverage.x - P.y);
-        float l2 = coverage (curve2.y, 2.0 * T);
         float g2 = 0.18 + pow (0.12 / max ((0.05 + p.y - val2) * 2.0, 0.01), 2.0);
         float a2 = max (fill2 * lineAlpha[2] * (0.5 + 0.35 * veryHighIn) * g2, l2 * lineAlpha[2] * 0.82);
 #else
@@ -190,11 +221,16 @@ void main()
 #endif
 
 #if WITH_ANALYSER_OUT
+#if WITH_ANALYSER_OUT_LINE
         vec2 curve3 = curveHere (3, 2.0 * T);
         float val3 = curve3.x;
+        float l3 = coverage (curve3.y, 2.0 * T);
+#else
+        float val3 = valueHere (3);
+        float l3 = 0.0;
+#endif
         float fill3 = p.y >= val3 ? 1.0 : 0.0;
         float veryHighOut = ramp (0.0, 0.2 * H * T, spectrumAverage.y - P.y);
-        float l3 = coverage (curve3.y, 2.0 * T);
         float g3 = 0.18 + pow (0.12 / max ((0.05 + p.y - val3) * 2.0, 0.01), 2.0);
         float a3 = max (fill3 * lineAlpha[3] * (0.5 + 0.35 * veryHighOut) * g3, l3 * lineAlpha[3] * 0.82);
 #else
@@ -218,9 +254,14 @@ void main()
     if (inBand)
     {
         float T = fftLineThickness.x;
+#if WITH_BAND_LINE
         vec2 curve1 = curveHere (1, T);
         float val1 = curve1.x;
         float l1 = coverage (curve1.y, T);
+#else
+        float val1 = valueHere (1);
+        float l1 = 0.0;
+#endif
         float inside = max (p.y >= val1 ? 1.0 : 0.0, l1);
         float fade = 1.0 - ramp (0.0, 0.55, p.y);
 

@@ -56,6 +56,7 @@ TEST (ParameterSubclasses, DiscreteOptionsAreChoiceNamesNotEndTexts)
     // The engine gets the value unrounded.
     shapes.setValue (1.4, false);
     EXPECT_DOUBLE_EQ (shapes.getDspValue(), 1.4);
+    EXPECT_DOUBLE_EQ (shapes.dspValueOf (2.6), 2.6);
 }
 
 TEST (ParameterSubclasses, BooleanKeepsItsRangeAndStateTexts)
@@ -86,6 +87,10 @@ TEST (ParameterSubclasses, DecibelEngineValueIsTheGainOfTheRoundedLevel)
         SCOPED_TRACE (c.dB);
         DecibelParameter p ("g", "", "dB", -24.0, 24.0, c.dB, "");
         EXPECT_NEAR (p.getDspValue(), std::pow (10.0, c.shown / 20.0), 1e-12);
+
+        // The same for a value the parameter does not hold.
+        DecibelParameter other ("g", "", "dB", -24.0, 24.0, 3.0, "");
+        EXPECT_EQ (other.dspValueOf (c.dB), p.getDspValue());
     }
 
     DecibelParameter p ("g", "", "dB", -24.0, 24.0, -6.0, "");
@@ -144,6 +149,7 @@ TEST (ParameterSubclasses, LogarithmicRangeWithoutPositiveEndsFallsBackToLinear)
 TEST (ParameterSubclasses, FrequencyTextsAndEngineValue)
 {
     FrequencyParameter p ("f", "", 20.0, 20000.0, 1000.0, "");
+    const FrequencyParameter other ("f", "", 20.0, 20000.0, 1000.0, "");
 
     struct Case { double hz; const char* display; const char* stored; double engine; };
 
@@ -158,6 +164,7 @@ TEST (ParameterSubclasses, FrequencyTextsAndEngineValue)
         EXPECT_EQ (p.getValueTextWithUnit(), juce::String (c.display));
         EXPECT_EQ (p.getValueText(), juce::String (c.stored));
         EXPECT_DOUBLE_EQ (p.getDspValue(), c.engine);
+        EXPECT_DOUBLE_EQ (other.dspValueOf (c.hz), c.engine);
     }
 
     FrequencyParameter withTexts ("f", "", 20.0, 20000.0, 1000.0, "Off|Max");
@@ -174,6 +181,7 @@ TEST (ParameterSubclasses, FrequencyTextsAndEngineValue)
 TEST (ParameterSubclasses, LenientFrequencyParsingReadsSmallNumbersAsKiloHertz)
 {
     FrequencyParameter p ("f", "", 20.0, 20000.0, 1000.0, "");
+    const FrequencyParameter other ("f", "", 20.0, 20000.0, 1000.0, "");
 
     struct Case { const char* text; double strict; double lenient; };
 

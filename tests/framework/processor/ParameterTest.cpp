@@ -283,6 +283,7 @@ TEST (Parameter, RoundingAndIntegerViews)
 
     p.setValue (2.556, false);
     EXPECT_DOUBLE_EQ (p.getDspValue(), 2.56);
+    EXPECT_DOUBLE_EQ (p.dspValueOf (-1.234), -1.23);    // any value, not only the current one
     EXPECT_EQ (p.getIntValue(), 3);
     EXPECT_TRUE (p.getBoolValue());
 

@@ -297,24 +297,53 @@ TEST (BandCurves, VarExchange)
     curves.detector.add (sections[0]);
     curves.response.add (sections[2]);
     curves.response.add (sections[3]);
+    curves.frequencies = { 4000.0, 123.5, BandCurves::unknown };
+    curves.ranges = { -7.5, BandCurves::unknown, 6.0 };
+
+    // The values as numbers (NaN for unknown ones), so that arrays holding NaN compare.
+    const auto valuesOf = [] (const BandCurves& c)
+    {
+        std::vector<juce::String> text;
+
+        for (size_t band = 0; band < (size_t) BandCurves::numBands; ++band)
+            for (const double v : { c.frequencies[band], c.ranges[band] })
+                text.push_back (std::isnan (v) ? juce::String ("unknown") : juce::String (v, 6));
+
+        return text;
+    };
+    const std::vector<juce::String> allUnknown ((size_t) (2 * BandCurves::numBands), "unknown");
 
     BandCurves back;
     back.fromVar (curves.toVar());
     EXPECT_EQ (back.detector, curves.detector);
     EXPECT_EQ (back.response, curves.response);
+    EXPECT_EQ (valuesOf (back), valuesOf (curves));
 
-    // Anything but an array leaves both curves empty.
+    // Through text, as a remote peer carries it: the unknown values stay unknown.
+    back.fromVar (juce::JSON::parse (juce::JSON::toString (curves.toVar())));
+    EXPECT_EQ (valuesOf (back), valuesOf (curves));
+
+    // Anything but an array leaves both curves empty and the values unknown.
     for (const auto& v : { juce::var(), juce::var (1), juce::var ("curves") })
     {
+        back.fromVar (curves.toVar());
         back.fromVar (v);
         EXPECT_TRUE (back.detector.isEmpty());
         EXPECT_TRUE (back.response.isEmpty());
+        EXPECT_EQ (valuesOf (back), allUnknown);
     }
 
-    // A missing element leaves that curve empty.
+    // A missing element leaves that curve empty, or the values unknown; so do values of the
+    // wrong count.
     back.fromVar (juce::var (juce::Array<juce::var> { curves.detector.toVar() }));
     EXPECT_EQ (back.detector, curves.detector);
     EXPECT_TRUE (back.response.isEmpty());
+    EXPECT_EQ (valuesOf (back), allUnknown);
+
+    back.fromVar (juce::var (juce::Array<juce::var> { curves.detector.toVar(), curves.response.toVar(),
+                                                      juce::Array<juce::var> { 100.0, 0.0 } }));
+    EXPECT_EQ (back.response, curves.response);
+    EXPECT_EQ (valuesOf (back), allUnknown);
 }
 
 TEST (BandCurves, OutputGainScalesTheFirstNumeratorOrStandsAlone)

@@ -182,7 +182,7 @@ TEST (ProductProcessor, ConstructionGivesThePluginItsBusesParametersAndAReadyEng
     p.setData (Slot::curvesRequest, {});
     const auto curves = p.getData (Slot::bandCurves);
     ASSERT_TRUE (curves.isArray());
-    ASSERT_EQ (curves.size(), 2);
+    ASSERT_EQ (curves.size(), 3);
     EXPECT_GT (curves[1].size(), 0);
     EXPECT_TRUE (allNumbersFinite (curves));
 }
@@ -632,7 +632,7 @@ TEST (ProductProcessor, DataSlotsAnswerAsTheEditorExpects)
     render (p, noiseChannels (32, 1));   // audio has just run: the next block takes the change
     const auto curves = p.getData (Slot::bandCurves);
     ASSERT_TRUE (curves.isArray());
-    ASSERT_EQ (curves.size(), 2);
+    ASSERT_EQ (curves.size(), 3);
     ASSERT_GT (curves[1].size(), 0);
     EXPECT_EQ (curves[1][0].size(), 6);
     EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
@@ -655,6 +655,59 @@ TEST (ProductProcessor, DataSlotsAnswerAsTheEditorExpects)
     EXPECT_FALSE ((bool) p.getData (Slot::hostBypassed));
     EXPECT_FALSE ((bool) p.getData (Slot::reserved));
     EXPECT_FALSE ((bool) p.getData (Slot::sidechainPresent));
+}
+
+// The editor places a band's handle where the band's curves were made: the curves say which
+// frequency and range of each band the engine held, and come again when only those change (a
+// frequency the engine rounds to the same value, a range alone).
+TEST (ProductProcessor, BandCurvesSayWhichBandValuesTheyWereMadeFrom)
+{
+    Processor p;
+    prepare (p);
+    render (p, noiseChannels (512, 1));
+    p.setData (Slot::curvesRequest, {});
+
+    const int frequencies[] { freq, freq2, freq3 };
+    const int ranges[] { range, range2, range3 };
+
+    const auto expectValuesOfTheParameters = [&] (const juce::var& v)
+    {
+        ASSERT_TRUE (v.isArray());
+        BandCurves curves;
+        curves.fromVar (v);
+
+        for (size_t band = 0; band < 3; ++band)
+        {
+            EXPECT_EQ (curves.frequencies[band], param (p, frequencies[band]).getValue()) << band;
+            EXPECT_EQ (curves.ranges[band], param (p, ranges[band]).getValue()) << band;
+        }
+    };
+
+    expectValuesOfTheParameters (p.getData (Slot::bandCurves));
+
+    const std::pair<int, double> changes[] { { freq2, 1234.0 }, { freq, 5000.0 }, { freq, 5020.0 }, { range3, -7.5 },
+                                             { range, 3.0 } };
+
+    for (const auto& [index, value] : changes)
+    {
+        SCOPED_TRACE (param (p, index).getName() + " " + juce::String (value));
+        automate (p, index, value);
+        render (p, noiseChannels (32, 1));   // audio has just run: the next block takes the change
+        expectValuesOfTheParameters (p.getData (Slot::bandCurves));
+        EXPECT_TRUE (p.getData (Slot::bandCurves).isVoid());
+    }
+
+    // A change the engine has not taken yet is not what the curves were made from; once the
+    // dispatch has reached it, it is.
+    const double before = param (p, freq3).getValue();
+    setPending (p, freq3, 321.0);
+    p.setData (Slot::curvesRequest, {});
+    BandCurves curves;
+    curves.fromVar (p.getData (Slot::bandCurves));
+    EXPECT_EQ (curves.frequencies[2], before);
+
+    render (p, noiseChannels (32 * (ProductParameter::count + 1), 1), 32);
+    expectValuesOfTheParameters (p.getData (Slot::bandCurves));
 }
 
 TEST (ProductProcessor, SpectraComeOncePerNewAnalyserFrame)

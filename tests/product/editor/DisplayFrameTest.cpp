@@ -134,8 +134,39 @@ TEST_F (SceneFrames, RowsDrawnOnlyWhereTheLayersReachGiveTheWholeViewFrame)
     const auto whole = recorder.settledFrame();
     ASSERT_TRUE (whole.isValid());
 
+    // Every pixel is worked out from its own position either way, so the frames are identical,
+    // not only within the tolerance: a layer left out where it still adds a trace shows.
     const auto d = compareFrames (inRows, whole);
+    EXPECT_EQ (d.largest, 0) << "first at " << d.first.x << ", " << d.first.y;
     EXPECT_EQ (d.pixels, 0) << "first at " << d.first.x << ", " << d.first.y << ", largest difference " << d.largest;
+
+    // The same at other scales (other line widths and reaches, columns no longer one per pixel),
+    // with other curves, and with the output spectrum hidden.
+    const struct
+    {
+        float scale;
+        int tick;
+        bool outputShown;
+    } cases[] { { 1.25f, 7, true }, { 1.5f, 13, true }, { 1.0f, 21, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("scale " + std::to_string (c.scale) + ", output shown " + std::to_string (c.outputShown));
+        testing_support::DisplayScene other (c.scale, 772, 525);
+        FrameRecorder otherRecorder (other.display.getPlot());
+        other.display.setAnalyserOutVisible (c.outputShown);
+        other.setCurves (c.tick);
+        const testing_support::DesktopWindow otherWindow (other.display, other.getWidth(), other.getHeight());
+
+        const auto a = otherRecorder.settledFrame();
+        other.display.getPlot().setWholeViewLinePass (true);
+        const auto b = otherRecorder.settledFrame();
+        ASSERT_TRUE (a.isValid() && b.isValid());
+
+        const auto e = compareFrames (a, b);
+        EXPECT_EQ (e.largest, 0);
+        EXPECT_EQ (e.pixels, 0) << "first at " << e.first.x << ", " << e.first.y << ", largest difference " << e.largest;
+    }
 }
 
 TEST_F (SceneFrames, AChildRepaintRidesOnTheNextDataFrameWhileTheyRun)

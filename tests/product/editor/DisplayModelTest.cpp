@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 using namespace display_test;
 
@@ -364,6 +365,199 @@ TEST (LineSlabs, SpectraEndAtTheirBottom)
         EXPECT_GE (analyserBottom, (int) std::ceil (371.0f * scale)) << scale;
         EXPECT_LE (analyserBottom, (int) std::ceil (371.0f * scale) + 3) << scale;
         EXPECT_GE (mainBottom, (int) (520 * scale)) << scale;
+    }
+}
+
+TEST (LineQuads, EachPixelGetsEveryLineAndFillThatCanReachIt)
+{
+    // A 200 × 120 view with 200 columns per layer: a main curve with a step, a band curve with a
+    // dip, an input spectrum of one-column peaks (the steepest slopes there are, some at the
+    // edges of strips) and an output spectrum rising from the bottom.
+    constexpr int columns = 200, textureWidth = 256;
+    constexpr float width = 200.0f, height = 120.0f, analyserBottom = 100.0f;
+    const LineReach reach { 4.0f, 2.0f, 3.0f };
+
+    juce::Image data (juce::Image::RGB, textureWidth, 4, true);
+    std::array<float, 4> minY, maxY, minX {}, maxX {};
+
+    for (int r = 0; r < 4; ++r)
+    {
+        minY[(size_t) r] = 1.0e9f;
+        maxY[(size_t) r] = -1.0e9f;
+        maxX[(size_t) r] = width;
+
+        for (int j = 0; j < columns; ++j)
+        {
+            const float y = r == 0 ? (j < 90 ? 40.0f : 55.0f)
+                          : r == 1 ? 30.0f + 25.0f * std::exp (-std::pow ((j - 60) / 8.0f, 2.0f))
+                          : r == 2 ? (j % 16 == 3 || j % 16 == 4 || j == 100 ? 20.0f : 80.0f)
+                                   : 118.0f - 0.4f * (float) j;
+            const auto v = packPlotPosition (y);
+            data.setPixelAt (j, r, juce::Colour ((std::uint8_t) (v >> 16), (std::uint8_t) (v >> 8), (std::uint8_t) v));
+            minY[(size_t) r] = std::min (minY[(size_t) r], y - 8.0f);
+            maxY[(size_t) r] = std::max (maxY[(size_t) r], y + 8.0f);
+        }
+    }
+
+    std::vector<float> texels;
+    unpackColumnNeighbours (data, columns, texels);
+
+    struct Case
+    {
+        float scale;
+        bool in, out;
+        int strip;
+    };
+
+    for (const auto c : { Case { 1.0f, true, true, 4 }, Case { 1.25f, true, false, 8 }, Case { 1.5f, false, true, 16 },
+                          Case { 1.0f, true, true, 32 }, Case { 1.5f, true, true, 4 } })
+    {
+        SCOPED_TRACE ("scale " + std::to_string (c.scale) + " in " + std::to_string (c.in) + " out "
+                      + std::to_string (c.out) + " strip " + std::to_string (c.strip));
+        const int w = juce::roundToInt (width * c.scale), h = juce::roundToInt (height * c.scale);
+        const auto slabs = lineSlabs (minY, maxY, minX, maxX, width, height, analyserBottom, c.scale, w, h, c.in, c.out);
+        std::vector<LineQuad> quads;
+        lineQuads (slabs, texels.data(), textureWidth, columns, height, w, h, reach, c.strip, quads);
+
+        // The build drawn at each pixel, 0 for none; never two, and only inside the slabs.
+        std::vector<int> builds ((size_t) (w * h), 0);
+        std::vector<int> regions ((size_t) (w * h), 0);
+
+        for (const auto& s : slabs)
+            for (int y = s.area.getY(); y < s.area.getBottom(); ++y)
+                for (int x = s.area.getX(); x < s.area.getRight(); ++x)
+                    regions[(size_t) (y * w + x)] = s.regions;
+
+        int overlapping = 0, outside = 0;
+
+        for (const auto& q : quads)
+        {
+            ASSERT_TRUE (q.build > 0 && q.build < LineBuild::count);
+
+            for (int y = q.area.getY(); y < q.area.getBottom(); ++y)
+            {
+                for (int x = q.area.getX(); x < q.area.getRight(); ++x)
+                {
+                    auto& b = builds[(size_t) (y * w + x)];
+                    overlapping += b != 0 ? 1 : 0;
+                    outside += regions[(size_t) (y * w + x)] == 0 ? 1 : 0;
+                    b = q.build;
+                }
+            }
+        }
+
+        EXPECT_EQ (overlapping, 0);
+        EXPECT_EQ (outside, 0);
+
+        // What each layer needs at a pixel: its line within the reach of the four columns the
+        // pixel reads (either texel, should its position round the other way), its fill below.
+        const auto needs = [&] (int row, int x, int y, float rowReach, bool fills)
+        {
+            const float k = ((float) x + 0.5f) / (float) w * (float) columns;
+            const float viewY = ((float) y + 0.5f) / (float) h * height;
+            int need = LineBuild::absent;
+
+            for (const float nudge : { -1.0e-3f, 1.0e-3f })
+            {
+                const int t = std::clamp ((int) std::floor (k + nudge), 0, textureWidth - 1);
+                const float* v = texels.data() + (size_t) (row * textureWidth + t) * 4;
+                const float lowest = std::min ({ v[0], v[1], v[2], v[3] });
+                const float highest = std::max ({ v[0], v[1], v[2], v[3] });
+
+                if (viewY >= lowest - rowReach && viewY <= highest + rowReach)
+                    need = LineBuild::line;
+                else if (fills && viewY > highest)
+                    need = std::max (need, (int) LineBuild::fill);
+            }
+
+            return need;
+        };
+
+        int missing = 0, spectrumLinePixels = 0, spectrumPixels = 0;
+        juce::Point<int> firstMissing;
+
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const int r = regions[(size_t) (y * w + x)];
+                const int b = builds[(size_t) (y * w + x)];
+                bool ok = true;
+
+                if ((r & LineSlab::analyserIn) != 0)
+                    ok = ok && LineBuild::analyserIn (b) >= needs (2, x, y, reach.spectrum, true);
+
+                if ((r & LineSlab::analyserOut) != 0)
+                    ok = ok && LineBuild::analyserOut (b) >= needs (3, x, y, reach.spectrum, true);
+
+                if ((r & LineSlab::band) != 0)
+                    ok = ok && LineBuild::band (b) >= needs (1, x, y, reach.band, true);
+
+                if ((r & LineSlab::main) != 0)
+                    ok = ok && (LineBuild::main (b) || needs (0, x, y, reach.main, false) == LineBuild::absent);
+
+                if (! ok && missing++ == 0)
+                    firstMissing = { x, y };
+
+                if ((r & LineSlab::analyserIn) != 0)
+                {
+                    ++spectrumPixels;
+                    spectrumLinePixels += LineBuild::analyserIn (b) == LineBuild::line ? 1 : 0;
+                }
+
+                // A layer not shown is in no build.
+                EXPECT_TRUE (c.in || LineBuild::analyserIn (b) == LineBuild::absent);
+                EXPECT_TRUE (c.out || LineBuild::analyserOut (b) == LineBuild::absent);
+            }
+        }
+
+        EXPECT_EQ (missing, 0) << "first at " << firstMissing.x << ", " << firstMissing.y;
+
+        // And the lines are left out somewhere: the peaks' line reaches only part of the rows.
+        if (c.in)
+        {
+            EXPECT_LT (spectrumLinePixels, spectrumPixels * 3 / 4);
+        }
+
+        // Rectangles start on blocks of 4 columns and 4 rows counted from the framebuffer's
+        // bottom, unless a slab's edge cuts them.
+        for (const auto& q : quads)
+        {
+            const auto onSlabEdge = [&] (int v, bool column)
+            {
+                return std::any_of (slabs.begin(), slabs.end(), [&] (const LineSlab& s)
+                {
+                    return column ? (v == s.area.getX() || v == s.area.getRight())
+                                  : (v == s.area.getY() || v == s.area.getBottom());
+                });
+            };
+
+            EXPECT_TRUE (q.area.getX() % 4 == 0 || onSlabEdge (q.area.getX(), true));
+            EXPECT_TRUE ((h - q.area.getY()) % 4 == 0 || onSlabEdge (q.area.getY(), false)) << q.area.toString();
+            EXPECT_TRUE ((h - q.area.getBottom()) % 4 == 0 || onSlabEdge (q.area.getBottom(), false)) << q.area.toString();
+        }
+    }
+}
+
+TEST (LineQuads, EveryBuildHoldsWhatItsNumberSays)
+{
+    // Each build number stands for one combination, and its defines say exactly that.
+    std::set<juce::String> seen;
+
+    for (int build = 1; build < LineBuild::count; ++build)
+    {
+        const auto d = LineBuild::defines (build);
+        EXPECT_TRUE (seen.insert (d).second) << build;
+        EXPECT_EQ (LineBuild::of (LineBuild::analyserIn (build), LineBuild::analyserOut (build), LineBuild::band (build),
+                                  LineBuild::main (build)), build);
+        EXPECT_EQ (d.contains ("WITH_ANALYSER_IN 1"), LineBuild::analyserIn (build) != LineBuild::absent) << build;
+        EXPECT_EQ (d.contains ("WITH_ANALYSER_IN_LINE 1"), LineBuild::analyserIn (build) == LineBuild::line) << build;
+        EXPECT_EQ (d.contains ("WITH_ANALYSER_OUT 1"), LineBuild::analyserOut (build) != LineBuild::absent) << build;
+        EXPECT_EQ (d.contains ("WITH_ANALYSER_OUT_LINE 1"), LineBuild::analyserOut (build) == LineBuild::line) << build;
+        EXPECT_EQ (d.contains ("WITH_BAND 1"), LineBuild::band (build) != LineBuild::absent) << build;
+        EXPECT_EQ (d.contains ("WITH_BAND_LINE 1"), LineBuild::band (build) == LineBuild::line) << build;
+        EXPECT_EQ (d.contains ("WITH_MAIN 1"), LineBuild::main (build)) << build;
+        EXPECT_TRUE (d.contains ("WITH_CROSSHAIR 0")) << build;
     }
 }
 

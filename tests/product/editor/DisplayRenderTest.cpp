@@ -442,9 +442,9 @@ TEST (PlotPrograms, AProgramThatFailsKeepsTheOldOneAndFramesGoOn)
 
 TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
 {
-    // Built when the context is made, the first frame finds all fifteen (one per set of layers
-    // reaching a band of rows); none is compiled inside a frame. Again after the context is made
-    // anew.
+    // Built when the context is made, the first frame finds every one (one per combination of
+    // what reaches a rectangle: LineBuild); none is compiled inside a frame. Again after the
+    // context is made anew.
     std::atomic<int> atFirstFrame { -1 };
     std::atomic<int> frames { 0 };
     display.getPlot().setFrameObserver ([&] (MagnitudePlot& plot)
@@ -461,7 +461,7 @@ TEST_F (RenderedDisplay, EveryBuildOfTheLineProgramIsMadeWithTheContext)
         atFirstFrame = -1;
         show();
         ASSERT_TRUE (testing_support::runMessagesUntil ([&] { return frames > 0; }, std::chrono::seconds (10)));
-        EXPECT_EQ (atFirstFrame, 15) << round;
+        EXPECT_EQ (atFirstFrame, LineBuild::count - 1) << round;
         window.reset();
     }
 
