@@ -585,6 +585,7 @@ void MagnitudePlot::updateTargets (const DrawnHandles& handles)
 void MagnitudePlot::render()
 {
     const juce::ScopedLock sl (plotLock);
+    beginFrame();
 
     const int w = getPlotWidth();
     const int h = getPlotHeight();
@@ -649,7 +650,9 @@ void MagnitudePlot::render()
     glViewport (0, 0, physicalWidth, physicalHeight);
     glClearColor (backgroundColour.getFloatRed(), backgroundColour.getFloatGreen(),
                   backgroundColour.getFloatBlue(), backgroundColour.getFloatAlpha());
-    glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No depth: no pass tests it, and with the stencil beside it a depth-only clear rewrites
+    // both (the frame's end clears the two together).
+    glClear (GL_COLOR_BUFFER_BIT);
     glEnable (GL_BLEND);
     glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable (GL_MULTISAMPLE);
@@ -846,6 +849,8 @@ void MagnitudePlot::finishFrame()
 {
     if (frameObserver != nullptr)
         frameObserver (*this);
+
+    limitCompositeToChildren();
 
     bool moving = crosshairAlpha.isMoving();
 

@@ -119,7 +119,9 @@ OpenGLPlot::OpenGLPlot()
     openGLContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
     openGLContext.setMultisamplingEnabled (false);
 
-    juce::OpenGLPixelFormat format (8, 8, 16, 0);
+    // The stencil marks where the children lie, for their composite (without one, the
+    // composite covers the whole view, as it would anyway).
+    juce::OpenGLPixelFormat format (8, 8, 16, 8);
     format.multisamplingLevel = 1;
     openGLContext.setPixelFormat (format);
 
@@ -183,6 +185,28 @@ void OpenGLPlot::initialiseResources()
     fullViewQuad->setQuad();
     handleQuad = std::make_unique<GLGeometryBuffer> (openGLContext, GLGeometryBuffer::triangleList);
     handleQuad->setQuad();
+
+    stencilProgram.reset();
+
+    if (shaderLanguageSupported)
+    {
+        auto program = std::make_unique<juce::OpenGLShaderProgram> (openGLContext);
+
+        if (program->addVertexShader ("#version 330\n"
+                                      "in vec2 aPosition;\n"
+                                      "void main() { gl_Position = vec4 (aPosition, 0.0, 1.0); }\n")
+            && program->addFragmentShader ("#version 330\n"
+                                           "out vec4 colour;\n"
+                                           "void main() { colour = vec4 (0.0); }\n")
+            && program->link())
+        {
+            stencilPosition = glGetAttribLocation (program->getProgramID(), "aPosition");
+            stencilProgram = std::move (program);
+        }
+    }
+
+    if (stencilVertexBuffer == 0)
+        glGenBuffers (1, &stencilVertexBuffer);
 }
 
 void OpenGLPlot::shutdown()
@@ -196,6 +220,12 @@ void OpenGLPlot::shutdown()
     fullViewQuad.reset();
     handleQuad.reset();
     lineBuffers.clear();
+    stencilProgram.reset();
+
+    if (stencilVertexBuffer != 0)
+        glDeleteBuffers (1, &stencilVertexBuffer);
+
+    stencilVertexBuffer = 0;
 }
 
 void OpenGLPlot::resized()
@@ -327,6 +357,7 @@ public:
     void paint (juce::Graphics& g) override
     {
         overlay.paintEntireComponent (g, false);
+        plot.childrenPainted();
     }
 
     bool invalidateAll() override
@@ -400,6 +431,134 @@ void OpenGLPlot::handleAsyncUpdate()
     // and draw the frame twice.
     if (! flushOverlayRepaints())
         openGLContext.triggerRepaint();
+}
+
+void OpenGLPlot::addChildAreas (juce::RectangleList<int>& areas) const
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (w <= 0 || h <= 0 || frameArea.isEmpty())
+        return;
+
+    // The framework's own transform of the plot into the view's pixels; a pixel the scaled
+    // bounds touch at all may hold some of a child's paint.
+    const auto toView = juce::AffineTransform::scale ((float) frameArea.getWidth() / (float) w,
+                                                      (float) frameArea.getHeight() / (float) h);
+    const auto add = [&] (juce::Rectangle<int> r)
+    {
+        const auto inView = r.toFloat().transformedBy (toView).getSmallestIntegerContainer().getIntersection (frameArea);
+
+        if (! inView.isEmpty())
+            areas.add (inView);
+    };
+
+    if (! pendingOverlayArea.isEmpty())
+        add (pendingOverlayArea);
+
+    for (auto* child : getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (child != &overlay)
+        {
+            add (child->getBoundsInParent());
+            continue;
+        }
+
+        // A child's paint is clipped to its bounds, and so is everything inside it. One that
+        // paints unclipped (the combo boxes) has promised the framework to stay inside them.
+        for (auto* c : overlay.getChildren())
+            if (c->isVisible())
+                add (c->getBoundsInParent() + overlay.getPosition());
+    }
+}
+
+void OpenGLPlot::childrenPainted()
+{
+    // Only the framework's painting of this plot's frame (not a snapshot taken elsewhere).
+    if (juce::OpenGLContext::getCurrentContext() != &openGLContext)
+        return;
+
+    paintedChildAreas.clear();
+    addChildAreas (paintedChildAreas);
+}
+
+void OpenGLPlot::beginFrame()
+{
+    glDisable (GL_STENCIL_TEST);
+
+    // The framework sets the viewport to the view before every frame.
+    GLint viewport[4] {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    frameArea = { viewport[2], viewport[3] };
+}
+
+void OpenGLPlot::limitCompositeToChildren()
+{
+    if (compositeEverywhere || frameArea.isEmpty() || stencilProgram == nullptr || stencilVertexBuffer == 0
+        || stencilPosition < 0)
+        return;
+
+    compositeAreas.clear();
+    compositeAreas.add (paintedChildAreas);
+
+    // A frame that paints the children holds the message manager from before this frame until
+    // it has painted them, so what it paints is what the children are now.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        addChildAreas (compositeAreas);
+
+    // Depth and stencil cleared together: a stencil-only clear rewrites each pixel's depth too.
+    glViewport (0, 0, frameArea.getWidth(), frameArea.getHeight());
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_DEPTH_TEST);
+    glDepthMask (GL_TRUE);
+    glStencilMask (0xff);
+    glClearStencil (0);
+    glClear (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // Stencil 1 over the areas: their edges lie on pixel edges, so each covers its pixels
+    // exactly.
+    stencilVertices.clear();
+    const auto fw = (float) frameArea.getWidth();
+    const auto fh = (float) frameArea.getHeight();
+
+    for (const auto& r : compositeAreas)
+    {
+        const float x0 = 2.0f * (float) r.getX() / fw - 1.0f, x1 = 2.0f * (float) r.getRight() / fw - 1.0f;
+        const float y0 = 1.0f - 2.0f * (float) r.getY() / fh, y1 = 1.0f - 2.0f * (float) r.getBottom() / fh;
+        stencilVertices.insert (stencilVertices.end(), { x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1 });
+    }
+
+    glEnable (GL_STENCIL_TEST);
+
+    if (! stencilVertices.empty())
+    {
+        stencilProgram->use();
+        glBindBuffer (GL_ARRAY_BUFFER, stencilVertexBuffer);
+        glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (stencilVertices.size() * sizeof (float)), stencilVertices.data(),
+                      GL_STREAM_DRAW);
+        const auto position = (GLuint) stencilPosition;
+        glVertexAttribPointer (position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray (position);
+
+        glColorMask (GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc (GL_ALWAYS, 1, 0xff);
+        glStencilOp (GL_KEEP, GL_KEEP, GL_REPLACE);
+        glDrawArrays (GL_TRIANGLES, 0, (GLsizei) (stencilVertices.size() / 2));
+        glColorMask (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+        glDisableVertexAttribArray (position);
+        glBindBuffer (GL_ARRAY_BUFFER, 0);
+        glUseProgram (0);
+    }
+
+    // The framework neither sets nor clears this state; its own image of the children has no
+    // stencil, so painting it passes the test everywhere, and only the composite into the view
+    // is limited. The next frame takes it off first.
+    glStencilFunc (GL_EQUAL, 1, 0xff);
+    glStencilOp (GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
 GLuint OpenGLPlot::getProgramID (Program kind) const

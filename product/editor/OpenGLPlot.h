@@ -254,6 +254,12 @@ public:
     // frame of its own; otherwise, or when none comes soon, they start one.
     juce::Component& getOverlay() noexcept              { return overlay; }
 
+    // The framework composites the children's image over the whole view every frame, although
+    // they cover only part of it; a frame lets it draw only where they may have painted (a
+    // stencil over their bounds), with every pixel as before. With this set, it draws over the
+    // whole view, for comparing the two.
+    void setCompositeEverywhere (bool everywhere) noexcept  { compositeEverywhere = everywhere; }
+
     // False when the context's shading language is older than the programs' "#version 330".
     bool isShaderLanguageSupported() const noexcept     { return shaderLanguageSupported; }
     // The program's GL name, 0 while that kind has none.
@@ -319,6 +325,13 @@ protected:
     // so that the children's repaints ride on them.
     bool areDataFramesRunning() const noexcept;
 
+    // Rendering thread, first thing in a frame, before any clear, copy or draw: takes off the
+    // last frame's limit on the composite, so the frame's own passes reach every pixel.
+    void beginFrame();
+    // Rendering thread, last thing in a frame, with the window's framebuffer bound: limits the
+    // framework's composite of the children, which follows, to where they may have painted.
+    void limitCompositeToChildren();
+
     // Rendering thread: builds the resource's program into set; the defines go right after the
     // fragment stage's first line (its version).
     template <typename Uniforms>
@@ -346,6 +359,15 @@ private:
     // rows for a new context.
     void initialiseResources();
 
+    // Where the framework's image of the children may hold anything once it has painted what is
+    // waiting: every visible child's bounds and the overlay's repaints not yet handed over (a
+    // child that moved or went leaves its old pixels there until they are). In framebuffer
+    // pixels of the frame's view. Message thread, or a thread holding the message manager's lock.
+    void addChildAreas (juce::RectangleList<int>& areas) const;
+    // The overlay's paint, on the rendering thread with the message manager locked: the image
+    // now holds nothing outside what addChildAreas gives.
+    void childrenPainted();
+
     mutable juce::SpinLock drawnHandlesLock;   // held only to copy the handles in or out
     DrawnHandles drawnHandles;
     int heldHandle = -1;                    // message thread
@@ -354,6 +376,19 @@ private:
     Overlay overlay { *this };
     juce::Rectangle<int> pendingOverlayArea;
     std::atomic<std::uint32_t> lastFrameRequest { 0 };     // milliseconds; 0 before the first
+
+    // Rendering thread only. The view in framebuffer pixels, as the framework set it for this
+    // frame; where the children's image may hold anything since it was last painted; the
+    // frame's composite areas.
+    juce::Rectangle<int> frameArea;
+    juce::RectangleList<int> paintedChildAreas, compositeAreas;
+    std::atomic<bool> compositeEverywhere { false };
+    // Marks the composite areas in the stencil in one draw: a clear per area costs a draw of
+    // its own in a software renderer.
+    std::unique_ptr<juce::OpenGLShaderProgram> stencilProgram;
+    GLuint stencilVertexBuffer = 0;
+    GLint stencilPosition = -1;
+    std::vector<float> stencilVertices;
 
     juce::Rectangle<int> layerBounds;
     // The plot's size, kept under the plot lock so the rendering thread never reads the
