@@ -1,5 +1,6 @@
 #include "support/PixelProbe.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace testing_support
@@ -54,5 +55,27 @@ namespace testing_support
         int count = 0;
         forEachInkedPixel (image, minimumAlpha, [&count] (int, int) { ++count; });
         return count;
+    }
+
+    ImageDifference compareColours (const juce::Image& a, const juce::Image& b, int tolerance)
+    {
+        ImageDifference d;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y);
+                const auto q = b.getPixelAt (x, y);
+                const int diff = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                             std::abs (p.getBlue() - q.getBlue()) });
+                d.largest = std::max (d.largest, diff);
+
+                if (diff > tolerance && d.pixels++ == 0)
+                    d.first = { x, y };
+            }
+        }
+
+        return d;
     }
 }

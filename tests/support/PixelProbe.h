@@ -18,4 +18,14 @@ namespace testing_support
     // the number of such pixels.
     juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 minimumAlpha = 1);
     int countInkedPixels (const juce::Image& image, juce::uint8 minimumAlpha = 1);
+
+    // How two images of one size differ in their colour channels.
+    struct ImageDifference
+    {
+        int pixels = 0;         // pixels differing by more than the tolerance in a channel
+        int largest = 0;        // the largest difference of a channel
+        juce::Point<int> first { -1, -1 };
+    };
+
+    ImageDifference compareColours (const juce::Image& a, const juce::Image& b, int tolerance);
 }

@@ -5,6 +5,7 @@
 #include "ProductEditorSupport.h"
 #include "support/DesktopWindows.h"
 #include "support/MessageLoop.h"
+#include "support/PixelProbe.h"
 #include "support/PrivateXServer.h"
 #include "support/TempFolder.h"
 
@@ -20,33 +21,10 @@ namespace
 {
     namespace P = ProductParameter;
 
-    struct ShownDifference
+    // Pixels differing by more than 2/255 in a channel.
+    testing_support::ImageDifference compareShown (const juce::Image& a, const juce::Image& b)
     {
-        int pixels = 0;         // pixels differing by more than 2/255 in a channel
-        int largest = 0;
-        juce::Point<int> first { -1, -1 };
-    };
-
-    ShownDifference compareShown (const juce::Image& a, const juce::Image& b)
-    {
-        ShownDifference d;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-        {
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y);
-                const auto q = b.getPixelAt (x, y);
-                const int diff = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                             std::abs (p.getBlue() - q.getBlue()) });
-                d.largest = std::max (d.largest, diff);
-
-                if (diff > 2 && d.pixels++ == 0)
-                    d.first = { x, y };
-            }
-        }
-
-        return d;
+        return testing_support::compareColours (a, b, 2);
     }
 
     struct ScopedDesktopScale
@@ -89,7 +67,7 @@ namespace
         // or fades may still move it; then it is tried again).
         void expectSameAsWholeViewComposite (const juce::String& what)
         {
-            ShownDifference moving;
+            testing_support::ImageDifference moving;
 
             for (int attempt = 0; attempt < 8; ++attempt)
             {

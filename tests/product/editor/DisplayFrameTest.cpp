@@ -6,6 +6,7 @@
 //     VELUNOR_KEEP_FRAMES=1 ctest --test-dir build -R display_tests.KeptFrames
 #include "DisplayTestSupport.h"
 #include "support/DisplayScene.h"
+#include "support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +30,9 @@ namespace
         return v != nullptr && juce::String (v).getIntValue() != 0;
     }
 
-    struct FrameDifference
+    testing_support::ImageDifference compareFrames (const juce::Image& a, const juce::Image& b)
     {
-        int pixels = 0;         // pixels differing by more than the tolerance in a channel
-        int largest = 0;        // the largest difference of a channel
-        juce::Point<int> first { -1, -1 };
-    };
-
-    FrameDifference compareFrames (const juce::Image& a, const juce::Image& b)
-    {
-        FrameDifference d;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-        {
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y);
-                const auto q = b.getPixelAt (x, y);
-                const int diff = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                             std::abs (p.getBlue() - q.getBlue()) });
-                d.largest = std::max (d.largest, diff);
-
-                if (diff > tolerance && d.pixels++ == 0)
-                    d.first = { x, y };
-            }
-        }
-
-        return d;
+        return testing_support::compareColours (a, b, tolerance);
     }
 
     void writePng (const juce::Image& image, const juce::File& file)
