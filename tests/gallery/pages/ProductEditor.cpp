@@ -46,6 +46,11 @@ namespace
             set (processor, P::stereoMode, mode);
             set (processor, P::selectedBand, mode % 3);
 
+            // Frames drawn after the change first: on a busy machine the first one can take
+            // longer than the time given to settle.
+            const auto& plot = editor.getDisplay().getPlot();
+            const int drawn = plot.getNumPassFrames();
+            testing_support::runMessagesUntil ([&] { return plot.getNumPassFrames() >= drawn + 3; }, std::chrono::seconds (20));
             testing_support::runMessagesFor (std::chrono::milliseconds (mode == 0 ? 1500 : 500));
 
             const auto image = window.grab();
