@@ -781,13 +781,7 @@ void MagnitudePlot::render()
             quadVertices.clear();
 
             for (const auto& q : quads)
-            {
-                const auto x0 = (float) q.area.getX() / (float) physicalWidth * 2.0f - 1.0f;
-                const auto x1 = (float) q.area.getRight() / (float) physicalWidth * 2.0f - 1.0f;
-                const auto y0 = (float) q.area.getY() / (float) physicalHeight * 2.0f - 1.0f;
-                const auto y1 = (float) q.area.getBottom() / (float) physicalHeight * 2.0f - 1.0f;
-                quadVertices.insert (quadVertices.end(), { x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1 });
-            }
+                appendRectangleTriangles (quadVertices, q.area, physicalWidth, physicalHeight);
 
             if (! quads.empty())
             {

@@ -30,6 +30,15 @@ juce::String extractShaderSection (const juce::String& resourceText, ShaderStage
     return section;
 }
 
+void appendRectangleTriangles (std::vector<float>& vertices, juce::Rectangle<int> r, int width, int height)
+{
+    const auto x0 = (float) r.getX() / (float) width * 2.0f - 1.0f;
+    const auto x1 = (float) r.getRight() / (float) width * 2.0f - 1.0f;
+    const auto y0 = (float) r.getY() / (float) height * 2.0f - 1.0f;
+    const auto y1 = (float) r.getBottom() / (float) height * 2.0f - 1.0f;
+    vertices.insert (vertices.end(), { x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1 });
+}
+
 //==============================================================================
 OpenGLPlot::StandardAttributes::StandardAttributes (juce::OpenGLShaderProgram& program)
     : position (glGetAttribLocation (program.getProgramID(), "aPosition"))
@@ -194,7 +203,7 @@ void OpenGLPlot::initialiseResources()
 
         if (program->addVertexShader ("#version 330\n"
                                       "in vec2 aPosition;\n"
-                                      "void main() { gl_Position = vec4 (aPosition, 0.0, 1.0); }\n")
+                                      "void main() { gl_Position = vec4 (aPosition.x, -aPosition.y, 0.0, 1.0); }\n")
             && program->addFragmentShader ("#version 330\n"
                                            "out vec4 colour;\n"
                                            "void main() { colour = vec4 (0.0); }\n")
@@ -521,15 +530,9 @@ void OpenGLPlot::limitCompositeToChildren()
     // Stencil 1 over the areas: their edges lie on pixel edges, so each covers its pixels
     // exactly.
     stencilVertices.clear();
-    const auto fw = (float) frameArea.getWidth();
-    const auto fh = (float) frameArea.getHeight();
 
     for (const auto& r : compositeAreas)
-    {
-        const float x0 = 2.0f * (float) r.getX() / fw - 1.0f, x1 = 2.0f * (float) r.getRight() / fw - 1.0f;
-        const float y0 = 1.0f - 2.0f * (float) r.getY() / fh, y1 = 1.0f - 2.0f * (float) r.getBottom() / fh;
-        stencilVertices.insert (stencilVertices.end(), { x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1 });
-    }
+        appendRectangleTriangles (stencilVertices, r, frameArea.getWidth(), frameArea.getHeight());
 
     glEnable (GL_STENCIL_TEST);
 

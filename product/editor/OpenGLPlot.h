@@ -23,6 +23,11 @@ enum class ShaderStage
 
 juce::String extractShaderSection (const juce::String& resourceText, ShaderStage stage);
 
+// Appends two triangles per rectangle (framebuffer pixels, down from the top of a width × height
+// view) as the plot's programs take positions: x and y from -1 to 1, y down (the programs turn
+// it up).
+void appendRectangleTriangles (std::vector<float>& vertices, juce::Rectangle<int> r, int width, int height);
+
 class GLGeometryBuffer;
 class GLColumnTexture;
 
