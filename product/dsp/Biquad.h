@@ -41,8 +41,10 @@ struct Biquad : SectionState<T, BiquadCoefficients>
 
     // The recurrence y = b0 x + b1 x1 + b2 x2 + p2 y2 + p1 y1, summed in that order so the
     // dependency on the last output waits on one multiply and one add only. Every form of
-    // the section runs through it, so each gives the same bits.
-    static T output (const BiquadCoefficients& c, T x, T x1, T x2, T y1, T y2) noexcept
+    // the section runs through it, so each gives the same bits (coefficients of another type:
+    // one per lane of a wide sample).
+    template <typename C>
+    static T output (const C& c, T x, T x1, T x2, T y1, T y2) noexcept
     {
         return x * c.b0 + x1 * c.b1 + x2 * c.b2 + y2 * c.p2 + y1 * c.p1;
     }

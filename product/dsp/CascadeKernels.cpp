@@ -31,6 +31,8 @@ void ParallelCascades<T>::operator() (FilterCascade<T>* const* cascades, int cou
     // Side by side only where each cascade would run fused on its own: the same number of
     // chained sections (a cascade whose histories are out of line runs section by section once).
     const int numSections = count > 0 ? cascades[0]->size() : 0;
+    // The wide kernels are built for up to four chained sections.
+    static_assert (FilterCascade<T>::reservedSections <= 4);
     bool sideBySide = wide != nullptr && count > 1 && numSections >= 1 && numSections <= FilterCascade<T>::reservedSections;
 
     for (int k = 0; k < count && sideBySide; ++k)

@@ -41,7 +41,9 @@ struct OnePole
     }
 
     // The recurrence; every form of the section and its followers runs through it.
-    static T output (const OnePoleCoefficients& c, const T& x, const T& x1, const T& y1) noexcept
+    // Coefficients of another type: one per lane of a wide sample.
+    template <typename C>
+    static T output (const C& c, const T& x, const T& x1, const T& y1) noexcept
     {
         return x * c.b0 + x1 * c.b1 + y1 * c.p;
     }

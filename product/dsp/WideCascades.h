@@ -10,7 +10,7 @@
 namespace
 {
     // A second-order section with coefficients of its own in each lane: every lane runs
-    // Biquad::output's sum in Biquad's order, so it gives the bits of its cascade on its own.
+    // Biquad::output, so it gives the bits of its cascade on its own.
     template <typename W>
     struct LaneBiquadCoefficients
     {
@@ -22,7 +22,7 @@ namespace
     {
         static W output (const LaneBiquadCoefficients<W>& c, W x, W in1, W in2, W out1, W out2) noexcept
         {
-            return x * c.b0 + in1 * c.b1 + in2 * c.b2 + out2 * c.p2 + out1 * c.p1;
+            return Biquad<W>::output (c, x, in1, in2, out1, out2);
         }
     };
 

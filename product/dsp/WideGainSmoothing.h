@@ -10,13 +10,13 @@
 namespace
 {
     // A first-order section with coefficients of its own in each lane, and its followers: each
-    // lane runs OnePole's sum and comparisons in OnePole's order.
+    // lane runs OnePole's recurrence and its comparisons in OnePole's order.
     template <typename W>
     struct LaneOnePole
     {
         W b0, b1, p, x1, y1;
 
-        W output (const W& x) const noexcept { return x * b0 + x1 * b1 + y1 * p; }
+        W output (const W& x) const noexcept { return OnePole<W>::output (*this, x, x1, y1); }
         W take (const W& x, const W& y) noexcept { x1 = x; y1 = y; return y; }
 
         W operator() (const W& x) noexcept { return take (x, output (x)); }
