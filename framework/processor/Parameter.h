@@ -96,8 +96,9 @@ public:
 
     // Stores x unclamped; every read clamps it to the visible range.
     virtual void setValue (double x, bool force);
-    // The engine's value: dspValueOf the current value.
-    virtual double getDspValue() const;
+    // The engine's value: dspValueOf the current value (a subclass changes dspValueOf only, so
+    // one read of the value can give both).
+    double getDspValue() const;
     // The engine's value for a value of this parameter (one read of the value can give both).
     virtual double dspValueOf (double x) const;
     virtual int getIntValue() const;
