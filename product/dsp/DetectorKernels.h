@@ -14,7 +14,9 @@ struct DetectorBank
     static constexpr int maxMembers = 4;
     static constexpr std::size_t room = 16384;
 
-    unsigned char storage[room + 64];           // the kernel aligns within it to 64 bytes
+    // The kernel aligns within it to 64 bytes. Zeroed when made, so that its pages are in
+    // memory before the audio thread's first block writes it there.
+    unsigned char storage[room + 64] {};
     BandDetector<T>* members[maxMembers] {};    // in lane order
     int count = 0;                              // 0: holds nothing
     int lanes = 0;                              // the layout: doubles per register

@@ -102,8 +102,20 @@ namespace testing_support
                                                     // play at all, however quickly they were processed
 
     private:
+        // A host's audio thread has run long before a plug-in's first block, so the stack it lends
+        // the plug-in is in memory already; a new thread's is not, and the first deep call would
+        // fault its pages in (and could wait there for the address space's lock).
+        [[gnu::noinline]] static void touchStack()
+        {
+            volatile char stack[256 * 1024];
+
+            for (std::size_t i = 0; i < sizeof (stack); i += 1024)
+                stack[i] = 0;
+        }
+
         void run()
         {
+            touchStack();
             ResonantPinkNoise left (rate, 1000.0, 1), right (rate, 1000.0, 2);
             const int n = buffer.getNumSamples();
             const auto period = std::chrono::microseconds ((long long) (1.0e6 * n / rate));
