@@ -39,8 +39,9 @@ namespace
             setResizable (false, false);
             setTitleBarTextCentred (false);
             setTitleBarHeight (static_cast<int> (30.5f * scale));
-            // Away from the screen's centre, where alert windows of other tests appear, and on top.
-            setBounds (40, 40, 320, 200);
+            // On top, in the screen's lower right corner: the windows of tests running beside
+            // this one on the same X server open at its top left (editors) and centre (alerts).
+            setBounds (1560, 840, 320, 200);
             addToDesktop (getDesktopWindowStyleFlags());
             setVisible (true);
             toFront (false);
