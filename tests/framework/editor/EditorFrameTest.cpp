@@ -163,5 +163,5 @@ TEST_F (EditorFrameTest, AnEditorRequestingDataAtAHundredFramesLeavesTheProcessi
     EXPECT_GT (framesWithData, editor->ticks / 2);
     EXPECT_GT (spectraReceived, 0);
     EXPECT_EQ (faults.allocations.load(), 0u);
-    EXPECT_EQ (faults.blockedTimes.load(), 0);
+    EXPECT_EQ (faults.blockedTimes.load(), 0) << faults.describe();
 }

@@ -256,7 +256,7 @@ TEST_F (ProcessorThreadTest, AudioNeverWaitsForTheMessageThreadsDispatchOrPreset
     EXPECT_TRUE (runMessagesUntil ([&] { return ! enginePending(); }));
 
     playback.reset();
-    EXPECT_EQ (faults.blockedTimes.load(), 0);
+    EXPECT_EQ (faults.blockedTimes.load(), 0) << faults.describe();
     EXPECT_EQ (faults.allocations.load(), 0u);
 }
 

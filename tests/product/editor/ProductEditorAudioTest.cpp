@@ -75,5 +75,5 @@ TEST_F (ProductEditorAudioTest, OpenEditorWithTheDisplayDrawingLeavesTheProcessi
     EXPECT_TRUE (spectraShown);
     EXPECT_GT (renderedFrames.load(), 10);
     EXPECT_EQ (faults.allocations.load(), 0u);
-    EXPECT_EQ (faults.blockedTimes.load(), 0);
+    EXPECT_EQ (faults.blockedTimes.load(), 0) << faults.describe();
 }
